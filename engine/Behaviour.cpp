@@ -1,0 +1,56 @@
+#include "engine/Behaviour.h"
+
+#include "engine/World.h"
+
+namespace engine {
+
+Behaviour::~Behaviour() = default;
+
+World& Behaviour::world() const {
+    return world_ ? *world_ : World::Current();
+}
+
+void Behaviour::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (awoken_ && gameObject() && gameObject()->activeInHierarchy())
+        SetActiveState(value && !IsDestroyed());
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && !IsDestroyed() && gameObject() && gameObject()->activeInHierarchy();
+}
+
+void Behaviour::SetActiveState(bool on) {
+    if (on && !enableSent_) {
+        enableSent_ = true;
+        OnEnable();
+    } else if (!on && enableSent_) {
+        enableSent_ = false;
+        OnDisable();
+    }
+}
+
+void Behaviour::Invoke(const std::string& name, float delay, std::function<void()> action) {
+    world().ScheduleInvoke(this, name, delay, -1.0f, std::move(action));
+}
+
+void Behaviour::InvokeRepeating(const std::string& name, float delay, float period,
+                                std::function<void()> action) {
+    world().ScheduleInvoke(this, name, delay, period < 0 ? 0.0f : period, std::move(action));
+}
+
+void Behaviour::CancelInvoke(const std::string& name) {
+    world().CancelInvokes(this, &name);
+}
+void Behaviour::CancelInvoke() {
+    world().CancelInvokes(this, nullptr);
+}
+bool Behaviour::IsInvoking(const std::string& name) const {
+    return world().HasInvoke(this, &name);
+}
+bool Behaviour::IsInvoking() const {
+    return world().HasInvoke(this, nullptr);
+}
+
+}  // namespace engine

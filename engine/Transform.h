@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+// Position, z rotation (degrees) and scale of an object, relative to its parent. Side-view 2D: the
+// rotation is about the view axis only.
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+
+    GameObject* gameObject() const { return owner_; }
+    Transform* parent() const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    float localRotationZ() const { return localRotationZ_; }
+    void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; }
+
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    float rotationZ() const;
+    void SetRotationZ(float degrees);
+    Vec3 lossyScale() const;
+    // Unit vector of the local x axis in world space.
+    Vec3 right() const;
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    // Re-parents the owning object (ownership moves with it). With worldPositionStays the world
+    // position, rotation and scale are kept; otherwise the local values are kept.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    // Depth-first search of the descendants by object name.
+    Transform* Find(const std::string& name) const;
+
+private:
+    GameObject* owner_;
+    Vec3 localPosition_{};
+    Vec3 localScale_{1, 1, 1};
+    float localRotationZ_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/WeakRef.h"
+#include "engine/World.h"
+
+using engine::Behaviour;
+using engine::GameObject;
+using engine::World;
+
+namespace {
+
+// Records every lifecycle call it gets into a shared journal, tagged with its label.
+struct Recorder : Behaviour {
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+    void Note(const char* what) {
+        if (journal) journal->push_back(label + ":" + what);
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+};
+
+Recorder* AddRecorder(GameObject* go, std::vector<std::string>& journal, std::string label) {
+    // Built on an inactive object so the journal is set before Awake.
+    bool wasActive = go->activeSelf();
+    go->SetActive(false);
+    auto* r = go->AddComponent<Recorder>();
+    r->journal = &journal;
+    r->label = std::move(label);
+    go->SetActive(wasActive);
+    return r;
+}
+
+std::vector<std::string> Filter(const std::vector<std::string>& j, const std::string& label) {
+    std::vector<std::string> out;
+    for (const auto& s : j)
+        if (s.rfind(label + ":", 0) == 0) out.push_back(s.substr(label.size() + 1));
+    return out;
+}
+
+}  // namespace
+
+TEST(EngineLifecycle, FirstFrameRunsStartThenFixedThenUpdateThenLate) {
+    World world;
+    std::vector<std::string> j;
+    AddRecorder(GameObject::Create("a"), j, "a");
+    world.Frame(0.02f);
+    EXPECT_EQ(j, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:FixedUpdate",
+                                           "a:Update", "a:LateUpdate"}));
+}
+
+TEST(EngineLifecycle, AddComponentOnActiveObjectAwakesAndEnablesAtOnce) {
+    World world;
+    auto* go = GameObject::Create("a");
+    struct Flag : Behaviour {
+        int awake = 0, enable = 0;
+        void Awake() override { ++awake; }
+        void OnEnable() override { ++enable; }
+    };
+    auto* f = go->AddComponent<Flag>();
+    EXPECT_EQ(f->awake, 1);
+    EXPECT_EQ(f->enable, 1);
+}
+
+TEST(EngineLifecycle, InactiveObjectDefersAwakeUntilFirstActivation) {
+    World world;
+    std::vector<std::string> j;
+    auto* go = GameObject::Create("a");
+    go->SetActive(false);
+    auto* r = go->AddComponent<Recorder>();
+    r->journal = &j;
+    r->label = "a";
+    world.Frame(0.02f);
+    EXPECT_TRUE(j.empty());
+    go->SetActive(true);
+    EXPECT_EQ(j, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    go->SetActive(false);
+    go->SetActive(true);
+    world.Frame(0.02f);
+    EXPECT_EQ(Filter(j, "a"),
+              (std::vector<std::string>{"Awake", "OnEnable", "OnDisable", "OnEnable", "Start",
+                                        "FixedUpdate", "Update", "LateUpdate"}));
+}
+
+TEST(EngineLifecycle, ParentActivationCascadesAndRespectsChildOwnState) {
+    World world;
+    std::vector<std::string> j;
+    auto* parent = GameObject::Create("p");
+    auto* child = GameObject::Create("c", parent);
+    auto* off = GameObject::Create("off", parent);
+    AddRecorder(parent, j, "p");
+    AddRecorder(child, j, "c");
+    AddRecorder(off, j, "off");
+    off->SetActive(false);
+    j.clear();
+
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(j, (std::vector<std::string>{"p:OnDisable", "c:OnDisable"}));
+
+    j.clear();
+    parent->SetActive(true);
+    EXPECT_EQ(j, (std::vector<std::string>{"p:OnEnable", "c:OnEnable"}));
+    EXPECT_FALSE(off->activeInHierarchy());
+}
+
+TEST(EngineLifecycle, DisabledBehaviourGetsNoUpdatesAndStartWaitsForEnable) {
+    World world;
+    std::vector<std::string> j;
+    auto* r = AddRecorder(GameObject::Create("a"), j, "a");
+    r->SetEnabled(false);
+    world.Frame(0.02f);
+    EXPECT_EQ(Filter(j, "a"), (std::vector<std::string>{"Awake", "OnEnable", "OnDisable"}));
+    j.clear();
+    r->SetEnabled(true);
+    world.Frame(0.02f);
+    EXPECT_EQ(Filter(j, "a"), (std::vector<std::string>{"OnEnable", "Start", "FixedUpdate",
+                                                        "Update", "LateUpdate"}));
+}
+
+TEST(EngineLifecycle, DestroyIsDeferredAndWeakRefsReadAbsentAtOnce) {
+    World world;
+    std::vector<std::string> j;
+    auto* go = GameObject::Create("a");
+    auto* child = GameObject::Create("child", go);
+    AddRecorder(go, j, "a");
+    AddRecorder(child, j, "c");
+    world.Frame(0.02f);
+    j.clear();
+
+    engine::WeakRef<GameObject> ref(go);
+    engine::WeakRef<GameObject> childRef(child);
+    engine::WeakRef<Recorder> compRef(child->GetComponent<Recorder>());
+    engine::Destroy(go);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(ref.Get(), nullptr);
+    // Memory stays valid until the end of the frame, and nothing more is called on it but the
+    // disable and destroy notices.
+    EXPECT_EQ(go->name(), "a");
+    world.Frame(0.02f);
+    EXPECT_EQ(
+        j, (std::vector<std::string>{"a:OnDisable", "c:OnDisable", "a:OnDestroy", "c:OnDestroy"}));
+    EXPECT_TRUE(world.activeScene().roots().empty());
+}
+
+TEST(EngineLifecycle, DestroyInsideUpdateOfAnotherStopsItsUpdateThisFrame) {
+    World world;
+    std::vector<std::string> j;
+    auto* victim = GameObject::Create("victim");
+    struct Killer : Behaviour {
+        GameObject* target = nullptr;
+        void Update() override { engine::Destroy(target); }
+    };
+    auto* killerObj = GameObject::Create("killer");
+    killerObj->AddComponent<Killer>()->target = victim;
+    AddRecorder(victim, j, "v");  // created after the killer, so updates after it
+    j.clear();
+    world.Frame(0.02f);
+    // Started and stepped, but its Update never ran: it died before its turn.
+    EXPECT_EQ(j,
+              (std::vector<std::string>{"v:Start", "v:FixedUpdate", "v:OnDisable", "v:OnDestroy"}));
+}
+
+TEST(EngineLifecycle, DestroyComponentOnlyRemovesThatComponent) {
+    World world;
+    std::vector<std::string> j;
+    auto* go = GameObject::Create("a");
+    auto* r = AddRecorder(go, j, "a");
+    j.clear();
+    engine::Destroy(r);
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+    world.Frame(0.02f);
+    EXPECT_EQ(j, (std::vector<std::string>{"a:OnDisable", "a:OnDestroy"}));
+    EXPECT_EQ(world.activeScene().roots().size(), 1u);
+    EXPECT_TRUE(go->components().empty());
+}
+
+TEST(EngineLifecycle, DelayedDestroyRunsOnScaledTime) {
+    World world;
+    auto* go = GameObject::Create("a");
+    engine::WeakRef<GameObject> ref(go);
+    engine::Destroy(go, 0.1f);
+    engine::Time::SetTimeScale(0);
+    for (int i = 0; i < 20; ++i) world.Frame(0.02f);
+    EXPECT_TRUE(ref);
+    engine::Time::SetTimeScale(1);
+    for (int i = 0; i < 4; ++i) world.Frame(0.02f);
+    EXPECT_TRUE(ref);
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    EXPECT_FALSE(ref);
+}
+
+TEST(EngineLifecycle, ObjectsCreatedDuringUpdateStartNextFrame) {
+    World world;
+    std::vector<std::string> j;
+    struct Spawner : Behaviour {
+        std::vector<std::string>* journal = nullptr;
+        bool spawned = false;
+        void Update() override {
+            if (spawned) return;
+            spawned = true;
+            AddRecorder(GameObject::Create("spawned"), *journal, "s");
+        }
+    };
+    auto* go = GameObject::Create("spawner");
+    go->AddComponent<Spawner>()->journal = &j;
+    world.Frame(0.02f);
+    EXPECT_EQ(j, (std::vector<std::string>{"s:Awake", "s:OnEnable"}));
+    world.Frame(0.02f);
+    EXPECT_EQ(Filter(j, "s"), (std::vector<std::string>{"Awake", "OnEnable", "Start", "FixedUpdate",
+                                                        "Update", "LateUpdate"}));
+}
+
+TEST(EngineLifecycle, UpdateOrderIsCreationOrder) {
+    World world;
+    std::vector<std::string> j;
+    for (const char* n : {"c", "a", "b"}) AddRecorder(GameObject::Create(n), j, n);
+    j.clear();
+    world.Frame(0.02f);
+    std::vector<std::string> updates;
+    for (const auto& s : j)
+        if (s.ends_with(":Update")) updates.push_back(s);
+    EXPECT_EQ(updates, (std::vector<std::string>{"c:Update", "a:Update", "b:Update"}));
+}
+
+TEST(EngineTransform, ChildFollowsParentPositionRotationAndScale) {
+    World world;
+    auto* parent = GameObject::Create("p");
+    auto* child = GameObject::Create("c", parent);
+    parent->transform().SetPosition({10, 5, 0});
+    parent->transform().SetLocalScale({2, 2, 1});
+    child->transform().SetLocalPosition({1, 0, 0});
+    EXPECT_FLOAT_EQ(child->transform().position().x, 12);
+    EXPECT_FLOAT_EQ(child->transform().position().y, 5);
+    parent->transform().SetLocalRotationZ(90);
+    EXPECT_NEAR(child->transform().position().x, 10, 1e-5);
+    EXPECT_NEAR(child->transform().position().y, 7, 1e-5);
+    EXPECT_FLOAT_EQ(child->transform().lossyScale().x, 2);
+
+    child->transform().SetPosition({0, 0, 0});
+    EXPECT_NEAR(child->transform().position().x, 0, 1e-5);
+    EXPECT_NEAR(child->transform().position().y, 0, 1e-5);
+}
+
+TEST(EngineTransform, SetParentKeepsWorldPlacementOrLocalValues) {
+    World world;
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b");
+    a->transform().SetPosition({3, 4, 0});
+    b->transform().SetPosition({1, 1, 0});
+    b->transform().SetParent(&a->transform(), true);
+    EXPECT_EQ(b->parent(), a);
+    EXPECT_EQ(world.activeScene().roots().size(), 1u);
+    EXPECT_NEAR(b->transform().position().x, 1, 1e-5);
+    EXPECT_NEAR(b->transform().localPosition().x, -2, 1e-5);
+
+    auto* c = GameObject::Create("c");
+    c->transform().SetLocalPosition({1, 1, 0});
+    c->transform().SetParent(&a->transform(), false);
+    EXPECT_NEAR(c->transform().position().x, 4, 1e-5);
+    EXPECT_NEAR(c->transform().position().y, 5, 1e-5);
+
+    // Parenting under an inactive object deactivates in the hierarchy.
+    a->SetActive(false);
+    auto* d = GameObject::Create("d");
+    d->transform().SetParent(&a->transform());
+    EXPECT_FALSE(d->activeInHierarchy());
+    // A cycle is refused.
+    a->transform().SetParent(&d->transform());
+    EXPECT_EQ(a->parent(), nullptr);
+}
+
+TEST(EngineObjects, DontDestroyOnLoadSurvivesSceneChange) {
+    World world;
+    world.scenes().RegisterBuilder("Next", [](engine::Scene&) { GameObject::Create("fresh"); });
+    std::vector<std::string> j;
+    auto* keeper = GameObject::Create("keeper");
+    auto* child = GameObject::Create("child", keeper);
+    AddRecorder(GameObject::Create("local"), j, "local");
+    engine::DontDestroyOnLoad(child);  // moves the whole root
+    engine::WeakRef<GameObject> keep(keeper);
+    std::vector<std::string> changes;
+    world.scenes().AddActiveSceneChangedListener(
+        [&](const std::string& from, const std::string& to) {
+            changes.push_back(from + ">" + to);
+        });
+    world.scenes().LoadScene("Next");
+    EXPECT_EQ(world.activeScene().name(), "Untitled");  // at the end of the frame
+    world.Frame(0.02f);
+    EXPECT_EQ(world.activeScene().name(), "Next");
+    EXPECT_TRUE(keep);
+    EXPECT_NE(world.activeScene().Find("fresh"), nullptr);
+    EXPECT_EQ(world.activeScene().Find("local"), nullptr);
+    EXPECT_EQ(Filter(j, "local").back(), "OnDestroy");
+    EXPECT_EQ(changes, (std::vector<std::string>{"Untitled>Next"}));
+}
+
+TEST(EngineObjects, BackgroundSceneLoadWaitsForActivation) {
+    World world;
+    world.scenes().RegisterBuilder("Menu", [](engine::Scene&) {});
+    auto op = world.scenes().LoadSceneAsync("Menu");
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 5; ++i) world.Frame(0.02f);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_EQ(world.activeScene().name(), "Untitled");
+    op->allowSceneActivation = true;
+    world.Frame(0.02f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(world.activeScene().name(), "Menu");
+}
+
+TEST(EngineObjects, UnknownSceneLogsAndChangesNothing) {
+    World world;
+    engine::LogCapture log;
+    world.scenes().LoadScene("Nowhere");
+    world.Frame(0.02f);
+    EXPECT_EQ(world.activeScene().name(), "Untitled");
+    EXPECT_TRUE(log.Contains("Nowhere"));
+}
+
+TEST(EngineObjects, WorldTeardownDisablesAndDestroysEverything) {
+    std::vector<std::string> j;
+    {
+        World world;
+        AddRecorder(GameObject::Create("a"), j, "a");
+        auto* kept = GameObject::Create("k");
+        AddRecorder(kept, j, "k");
+        engine::DontDestroyOnLoad(kept);
+        j.clear();
+    }
+    EXPECT_EQ(
+        j, (std::vector<std::string>{"a:OnDisable", "a:OnDestroy", "k:OnDisable", "k:OnDestroy"}));
+}
+
+TEST(EngineObjects, FindObjectsOfTypeSkipsInactiveUnlessAsked) {
+    World world;
+    struct Marker : Behaviour {};
+    GameObject::Create("a")->AddComponent<Marker>();
+    auto* b = GameObject::Create("b");
+    b->AddComponent<Marker>();
+    b->SetActive(false);
+    EXPECT_EQ(world.FindObjectsOfType<Marker>().size(), 1u);
+    EXPECT_EQ(world.FindObjectsOfType<Marker>(true).size(), 2u);
+}

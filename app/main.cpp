@@ -1,3 +1,105 @@
-int main() {
-    return 0;
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/Cli.h"
+#include "app/Commands.h"
+#include "engine/Log.h"
+#include "engine/Storage.h"
+
+namespace {
+
+using brindle_app::Cli;
+
+const char* USAGE =
+    "Brindle: a side-view tower-defence game.\n"
+    "\n"
+    "Usage: brindle [--data DIR] [--save-dir DIR] COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  play                       the game in a window (the default when a display is present)\n"
+    "  sim --level N --seed S     one match headless, as fast as the machine allows\n"
+    "  balance ...                many headless matches across cores: win and star rates\n"
+    "  data check [DIR]           check every authored asset and template, list every problem\n"
+    "  save show FILE             print the JSON record inside a save file\n"
+    "  save write RECORD.json FILE  encode a JSON record into a save file\n"
+    "\n"
+    "Global options:\n"
+    "  --data DIR       content folder (default: the game's data folder)\n"
+    "  --save-dir DIR   persistent data directory for saves and the log\n"
+    "  -h, --help       this help; `brindle COMMAND --help` explains a command\n";
+
+struct Command {
+    const char* summary;
+    const char* help;
+    std::function<int(const Cli&)> run;
+};
+
+int NotYet(const char* what, const char* arrivesWith) {
+    std::fprintf(stderr, "brindle %s: not available in this build yet (it arrives with %s)\n", what,
+                 arrivesWith);
+    return 2;
+}
+
+std::map<std::string, Command> Commands() {
+    return {
+        {"play",
+         {"the game in a window",
+          "Usage: brindle play [--level N | --endless | --tutorial] [--autoplay POLICY]\n"
+          "Opens the game window and plays the furthest campaign level, or the one asked for.\n",
+          [](const Cli&) { return NotYet("play", "the window front end"); }}},
+        {"sim",
+         {"one match headless",
+          "Usage: brindle sim --level N|endless|tutorial --seed S [--policy first|random|greedy|"
+          "script:ID,...] [--speed 1|2] [--json] [--progress]\n"
+          "Runs one match headless and prints its result.\n",
+          [](const Cli&) { return NotYet("sim", "the whole-match work"); }}},
+        {"balance",
+         {"many headless matches",
+          "Usage: brindle balance [--levels A-B] [--seeds N] [--policy P] [--threads T]\n"
+          "Runs many matches across cores and prints win and star rates per level.\n",
+          [](const Cli&) { return NotYet("balance", "the balancing work"); }}},
+        {"data",
+         {"content tools",
+          "Usage: brindle data check [DIR]\n"
+          "Loads every asset, template and scene under DIR (default: the game's data folder) and\n"
+          "prints each problem as FILE: JSON-POINTER: what was expected. Exits 1 on any problem.\n",
+          brindle_app::RunDataCommand}},
+        {"save",
+         {"save file tools",
+          "Usage: brindle save show FILE [--version V]\n"
+          "       brindle save write RECORD.json FILE [--version V]\n"
+          "Decodes a save file to its JSON record, or encodes a record into a save file. The\n"
+          "cipher key follows the version in the file name unless --version is given.\n",
+          [](const Cli&) { return NotYet("save", "the persistence work"); }}},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Cli cli = brindle_app::ParseCli(argc, argv, {"json", "progress", "endless", "tutorial"});
+    engine::Log::SetEcho(false, true);
+    if (!cli.saveDir.empty()) engine::Storage::SetDefaultPersistentDataPath(cli.saveDir);
+
+    auto commands = Commands();
+    if (cli.words.empty()) {
+        if (cli.help) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    auto it = commands.find(cli.words[0]);
+    if (it == commands.end()) {
+        std::fprintf(stderr, "brindle: unknown command '%s'\n\n%s", cli.words[0].c_str(), USAGE);
+        return 2;
+    }
+    if (cli.help) {
+        std::fputs(it->second.help, stdout);
+        return 0;
+    }
+    return it->second.run(cli);
 }

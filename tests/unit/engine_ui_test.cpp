@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+
+using engine::GameObject;
+using engine::RectTransform;
+using engine::World;
+
+namespace {
+RectTransform* Widget(const char* name, GameObject* parent) {
+    auto* go = GameObject::Create(name, parent);
+    return go->AddComponent<RectTransform>();
+}
+}  // namespace
+
+TEST(EngineUi, RectFollowsAnchorsPivotAndParent) {
+    World world;
+    auto* canvasObj = GameObject::Create("Canvas");
+    canvasObj->AddComponent<engine::Canvas>()->referenceResolution = {1000, 500};
+
+    auto* panel = Widget("panel", canvasObj);  // stretched over the whole canvas, inset 50 px
+    panel->anchorMin = {0, 0};
+    panel->anchorMax = {1, 1};
+    panel->sizeDelta = {-100, -100};
+    engine::Rect p = panel->rect();
+    EXPECT_FLOAT_EQ(p.x, 50);
+    EXPECT_FLOAT_EQ(p.width, 900);
+    EXPECT_FLOAT_EQ(p.height, 400);
+
+    auto* corner = Widget("corner", panel->gameObject());  // top-right corner, pivot top-right
+    corner->anchorMin = corner->anchorMax = {1, 1};
+    corner->pivot = {1, 1};
+    corner->sizeDelta = {80, 40};
+    corner->anchoredPosition = {-10, -10};
+    engine::Rect c = corner->rect();
+    EXPECT_FLOAT_EQ(c.x + c.width, 940);
+    EXPECT_FLOAT_EQ(c.y + c.height, 440);
+    EXPECT_FLOAT_EQ(c.width, 80);
+
+    corner->SetScreenPosition({500, 250});
+    EXPECT_FLOAT_EQ(corner->rect().x + corner->rect().width, 500);
+    EXPECT_FLOAT_EQ(corner->rect().y + corner->rect().height, 250);
+}
+
+TEST(EngineUi, ButtonsPressByNameOnlyWhenActiveAndInteractable) {
+    World world;
+    auto* go = GameObject::Create("SkillButton1");
+    auto* button = go->AddComponent<engine::Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    EXPECT_TRUE(engine::UiQuery::PressButton("SkillButton1"));
+    button->interactable = false;
+    EXPECT_FALSE(engine::UiQuery::PressButton("SkillButton1"));
+    button->interactable = true;
+    go->SetActive(false);
+    EXPECT_FALSE(engine::UiQuery::PressButton("SkillButton1"));
+    EXPECT_FALSE(engine::UiQuery::PressButton("Nope"));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(EngineUi, HitTestFindsTheTopmostButtonUnderThePoint) {
+    World world;
+    auto* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* back = Widget("back", canvas);
+    back->sizeDelta = {400, 400};
+    back->gameObject()->AddComponent<engine::Button>();
+    auto* front = Widget("front", canvas);
+    front->sizeDelta = {100, 100};
+    front->gameObject()->AddComponent<engine::Button>();
+    engine::Vec2 centre{960, 540};
+    EXPECT_EQ(engine::UiQuery::ButtonAt(centre)->gameObject()->name(), "front");
+    EXPECT_EQ(engine::UiQuery::ButtonAt({960 + 150, 540})->gameObject()->name(), "back");
+    EXPECT_EQ(engine::UiQuery::ButtonAt({10, 10}), nullptr);
+}
+
+TEST(EngineUi, SliderClampsRoundsAndNotifiesOnlyOnChange) {
+    World world;
+    auto* s = GameObject::Create("Music")->AddComponent<engine::Slider>();
+    s->wholeNumbers = true;
+    std::vector<float> heard;
+    s->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+    s->SetValue(0.7f);
+    s->SetValue(1.2f);
+    s->SetValue(-4);
+    s->SetValueWithoutNotify(1);
+    EXPECT_EQ(heard, (std::vector<float>{1, 0}));
+    EXPECT_FLOAT_EQ(s->value(), 1);
+}
+
+TEST(EngineUi, LayoutGroupPlacesActiveChildrenInOrder) {
+    World world;
+    auto* row = Widget("row", nullptr);
+    row->sizeDelta = {1000, 100};
+    auto* layout = row->gameObject()->AddComponent<engine::LayoutGroup>();
+    layout->spacing = 10;
+    layout->paddingStart = 5;
+    RectTransform* items[3];
+    for (int i = 0; i < 3; ++i) {
+        items[i] = Widget("item", row->gameObject());
+        items[i]->sizeDelta = {50, 50};
+    }
+    items[1]->gameObject()->SetActive(false);
+    world.Frame(0.02f);
+    float rowLeft = row->rect().x;
+    EXPECT_FLOAT_EQ(items[0]->rect().x - rowLeft, 5);
+    EXPECT_FLOAT_EQ(items[2]->rect().x - rowLeft, 65);
+}

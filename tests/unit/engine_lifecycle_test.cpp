@@ -51,8 +51,8 @@ std::vector<std::string> Filter(const std::vector<std::string>& j, const std::st
 }  // namespace
 
 TEST(EngineLifecycle, FirstFrameRunsStartThenFixedThenUpdateThenLate) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     World world;
-    std::vector<std::string> j;
     AddRecorder(GameObject::Create("a"), j, "a");
     world.Frame(0.02f);
     EXPECT_EQ(j, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:FixedUpdate",
@@ -73,8 +73,8 @@ TEST(EngineLifecycle, AddComponentOnActiveObjectAwakesAndEnablesAtOnce) {
 }
 
 TEST(EngineLifecycle, InactiveObjectDefersAwakeUntilFirstActivation) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     World world;
-    std::vector<std::string> j;
     auto* go = GameObject::Create("a");
     go->SetActive(false);
     auto* r = go->AddComponent<Recorder>();
@@ -93,8 +93,8 @@ TEST(EngineLifecycle, InactiveObjectDefersAwakeUntilFirstActivation) {
 }
 
 TEST(EngineLifecycle, ParentActivationCascadesAndRespectsChildOwnState) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     World world;
-    std::vector<std::string> j;
     auto* parent = GameObject::Create("p");
     auto* child = GameObject::Create("c", parent);
     auto* off = GameObject::Create("off", parent);
@@ -116,8 +116,8 @@ TEST(EngineLifecycle, ParentActivationCascadesAndRespectsChildOwnState) {
 }
 
 TEST(EngineLifecycle, DisabledBehaviourGetsNoUpdatesAndStartWaitsForEnable) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     World world;
-    std::vector<std::string> j;
     auto* r = AddRecorder(GameObject::Create("a"), j, "a");
     r->SetEnabled(false);
     world.Frame(0.02f);
@@ -130,8 +130,8 @@ TEST(EngineLifecycle, DisabledBehaviourGetsNoUpdatesAndStartWaitsForEnable) {
 }
 
 TEST(EngineLifecycle, DestroyIsDeferredAndWeakRefsReadAbsentAtOnce) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     World world;
-    std::vector<std::string> j;
     auto* go = GameObject::Create("a");
     auto* child = GameObject::Create("child", go);
     AddRecorder(go, j, "a");
@@ -157,8 +157,8 @@ TEST(EngineLifecycle, DestroyIsDeferredAndWeakRefsReadAbsentAtOnce) {
 }
 
 TEST(EngineLifecycle, DestroyInsideUpdateOfAnotherStopsItsUpdateThisFrame) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     World world;
-    std::vector<std::string> j;
     auto* victim = GameObject::Create("victim");
     struct Killer : Behaviour {
         GameObject* target = nullptr;
@@ -175,8 +175,8 @@ TEST(EngineLifecycle, DestroyInsideUpdateOfAnotherStopsItsUpdateThisFrame) {
 }
 
 TEST(EngineLifecycle, DestroyComponentOnlyRemovesThatComponent) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     World world;
-    std::vector<std::string> j;
     auto* go = GameObject::Create("a");
     auto* r = AddRecorder(go, j, "a");
     j.clear();
@@ -205,8 +205,8 @@ TEST(EngineLifecycle, DelayedDestroyRunsOnScaledTime) {
 }
 
 TEST(EngineLifecycle, ObjectsCreatedDuringUpdateStartNextFrame) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     World world;
-    std::vector<std::string> j;
     struct Spawner : Behaviour {
         std::vector<std::string>* journal = nullptr;
         bool spawned = false;
@@ -226,8 +226,8 @@ TEST(EngineLifecycle, ObjectsCreatedDuringUpdateStartNextFrame) {
 }
 
 TEST(EngineLifecycle, UpdateOrderIsCreationOrder) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
     World world;
-    std::vector<std::string> j;
     for (const char* n : {"c", "a", "b"}) AddRecorder(GameObject::Create(n), j, n);
     j.clear();
     world.Frame(0.02f);

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Quarlow::TowerDefense {
+
+// One bought ability-tree entry of the player.
+struct AbilityTreeUpgraded {
+    int AbilityId = 0;
+    bool IsBought = false;
+    int AbilitySubLevel = 0;
+};
+
+}  // namespace Quarlow::TowerDefense

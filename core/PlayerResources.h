@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/AbilityTreeUpgraded.h"
+#include "engine/Behaviour.h"
+#include "engine/WeakRef.h"
+#include "match/LevelInfo.h"
+
+// The one live holder of the player's currencies and progress; every part that needs them reads
+// and writes these fields directly. The defaults are those of a new save.
+class PlayerResources : public engine::Behaviour {
+public:
+    static thread_local engine::WeakRef<PlayerResources> Instance;
+
+    int Gem = 0;
+    int Gold = 0;
+    int Energy = 100;
+    bool IsNewGame = true;
+    bool IsShowUpgradeTut = false;
+    bool IsOptOut = false;
+    bool EnableMusic = true;
+    bool EnableSound = true;
+    bool EnableVib = true;
+    std::string AdGemPackWatchTime;
+    std::string AdGoldPackWatchTime;
+    std::string AdEnergyPackWatchTime;
+    int TotalGemFreeDaily = 0;
+    int TotalGoldFreeDaily = 0;
+    std::string TowerSkin = "A";
+    std::vector<int> EncounterMonsterId;
+    int PlayerLevel = 0;
+    int PlayerStage = 0;
+    std::vector<Quarlow::TowerDefense::AbilityTreeUpgraded> AbilityUpgraded;
+    int Level = 0;
+    std::vector<Quarlow::TowerDefense::LevelInfo> LevelInfos;
+    int HighestLevelId = 0;
+    bool IsUnlockEndless = false;
+    int TotalDayLogin = 0;
+    std::string LastDayLogin;
+    double TotalPlayTimeInHours = 0;
+    int LoginInSameDay = 0;
+    int EndlessSession = 0;
+    std::string GameVersion;
+    int CurrentSaveVersion = 0;
+
+    // The first one made becomes Instance and survives scene changes; a later one removes itself.
+    void Awake() override;
+};

@@ -1,13 +1,20 @@
 #include <cstdio>
+#include <iostream>
 
 #include "app/Commands.h"
+#include "engine/content/ContentCheck.h"
+#include "ui/GameContent.h"
 
 namespace brindle_app {
 
 int RunDataCommand(const Cli& cli) {
-    (void)cli;
-    std::fprintf(stderr, "brindle data: not available in this build yet\n");
-    return 2;
+    if (cli.words.size() < 2 || cli.words[1] != "check") {
+        std::fprintf(stderr, "Usage: brindle data check [DIR]\n");
+        return 2;
+    }
+    std::string root = cli.words.size() > 2 ? cli.words[2] : ResolveDataDir(cli);
+    RegisterGameContent();
+    return engine::content::Check(root, std::cout) == 0 ? 0 : 1;
 }
 
 }  // namespace brindle_app

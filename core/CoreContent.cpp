@@ -1,0 +1,97 @@
+#include "core/CoreContent.h"
+
+#include "core/GameData.h"
+#include "core/GameMode.h"
+#include "core/InGameData.h"
+#include "core/IngameGlobalData.h"
+#include "engine/content/AssetRegistry.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/Schema.h"
+
+namespace Quarlow::TowerDefense {
+
+inline const engine::content::EnumInfo<GameMode>& DescribeEnum(GameMode) {
+    static const engine::content::EnumInfo<GameMode> info{
+        "GameMode", {{"Campaign", GameMode::Campaign}, {"Endless", GameMode::Endless}}};
+    return info;
+}
+
+inline const engine::content::EnumInfo<GameSpeed>& DescribeEnum(GameSpeed) {
+    static const engine::content::EnumInfo<GameSpeed> info{
+        "GameSpeed", {{"x1", GameSpeed::x1}, {"x2", GameSpeed::x2}}};
+    return info;
+}
+
+void Describe(engine::content::Schema<InGameData>& s) {
+    // Every tuning number must be authored: a missing one would silently be 0.
+    s.Field("TOWER_HEALTH_RESTORE_AMOUNT", &InGameData::TOWER_HEALTH_RESTORE_AMOUNT)
+        .Required()
+        .Min(0)
+        .Max(100);
+    s.Field("TOWER_STARTING_EXP_REQUIRED", &InGameData::TOWER_STARTING_EXP_REQUIRED)
+        .Required()
+        .Min(1);
+    s.Field("TOWER_EXP_INCREASE_AMOUNT_PERCENT", &InGameData::TOWER_EXP_INCREASE_AMOUNT_PERCENT)
+        .Min(0);
+    s.Field("AUTO_RECOVER_HP_TICK", &InGameData::AUTO_RECOVER_HP_TICK).Required().Min(0.01);
+    s.Field("TOWER_ATTACK_SPEED_BASE", &InGameData::TOWER_ATTACK_SPEED_BASE).Required().Min(0.01);
+    s.Field("MONSTER_ATTACK_SPEED_BASE", &InGameData::MONSTER_ATTACK_SPEED_BASE)
+        .Required()
+        .Min(0.01);
+    s.Field("CHARACTER_ATTACK_SPEED_BASE", &InGameData::CHARACTER_ATTACK_SPEED_BASE)
+        .Required()
+        .Min(0.01);
+    s.Field("MONSTER_SPAWNER_RANDOM_TIMER_MIN", &InGameData::MONSTER_SPAWNER_RANDOM_TIMER_MIN)
+        .Min(0);
+    s.Field("MONSTER_SPAWNER_RANDOM_TIMER_MAX", &InGameData::MONSTER_SPAWNER_RANDOM_TIMER_MAX)
+        .Min(0);
+    s.Field("BULLET_ARC_HEIGHT_MIN", &InGameData::BULLET_ARC_HEIGHT_MIN).Required().Min(0);
+    s.Field("BULLET_ARC_HEIGHT_MAX", &InGameData::BULLET_ARC_HEIGHT_MAX).Required().Min(0);
+    s.Field("MINUTES_PER_ENERGY", &InGameData::MINUTES_PER_ENERGY).Required().Min(1);
+    s.Field("MAX_ENERGY", &InGameData::MAX_ENERGY).Required().Min(1);
+    s.Field("THIRD_STAR_TIMER", &InGameData::THIRD_STAR_TIMER).Required().Min(0);
+    s.Field("MAX_GEM_FREE_DAILY", &InGameData::MAX_GEM_FREE_DAILY).Required().Min(0);
+    s.Field("MAX_GOLD_FREE_DAILY", &InGameData::MAX_GOLD_FREE_DAILY).Required().Min(0);
+    s.Field("ENERGY_PER_CAMPAIGN", &InGameData::ENERGY_PER_CAMPAIGN).Required().Min(0);
+    s.Field("ENERGY_PER_ENDLESS", &InGameData::ENERGY_PER_ENDLESS).Required().Min(0);
+    s.Field("PUSH_AMOUNT", &InGameData::PUSH_AMOUNT).Required();
+    s.Field("BURN_TICK", &InGameData::BURN_TICK).Required().Min(0.01);
+}
+
+void Describe(engine::content::Schema<GameData>& s) {
+    s.Field("IngameData", &GameData::IngameData).Required();
+    s.Field("NotMaxLevelBorderSprite", &GameData::NotMaxLevelBorderSprite);
+    s.Field("MaxLevelBorderSprite", &GameData::MaxLevelBorderSprite);
+    s.Field("NotMaxLevelTextColor", &GameData::NotMaxLevelTextColor);
+    s.Field("MaxLevelTextColor", &GameData::MaxLevelTextColor);
+    s.Field("LevelLockedSprite", &GameData::LevelLockedSprite);
+    s.Field("LevelSelectedSprite", &GameData::LevelSelectedSprite);
+    s.Field("LevelUnlockedSprite", &GameData::LevelUnlockedSprite);
+    s.Field("LevelSelectedTextColor", &GameData::LevelSelectedTextColor);
+    s.Field("LevelUnlockedTextColor", &GameData::LevelUnlockedTextColor);
+    s.Field("SelectedStage", &GameData::SelectedStage).Min(0);
+    s.Field("SelectedLevel", &GameData::SelectedLevel).Min(0);
+    s.Field("SelectedMode", &GameData::SelectedMode);
+    s.Field("CurrentGameSpeed", &GameData::CurrentGameSpeed);
+}
+
+void Describe(engine::content::Schema<IngameGlobalData>& s) {
+    s.Field("SkyTransform", &IngameGlobalData::SkyTransform);
+    s.Field("SummonUnitTransform", &IngameGlobalData::SummonUnitTransform);
+    s.Field("DroneTransform", &IngameGlobalData::DroneTransform);
+    s.Field("SubTowerTransform", &IngameGlobalData::SubTowerTransform);
+    s.Field("SubBuildingTransform", &IngameGlobalData::SubBuildingTransform);
+    s.Field("GroundTransform", &IngameGlobalData::GroundTransform).Required();
+    s.Field("MonsterSpawnerTransform", &IngameGlobalData::MonsterSpawnerTransform);
+    s.Field("MonsterMeteorTransform", &IngameGlobalData::MonsterMeteorTransform);
+    s.Field("RocketCurvePoints", &IngameGlobalData::RocketCurvePoints);
+    s.Field("summonBuildingPosition", &IngameGlobalData::summonBuildingPosition);
+}
+
+void RegisterCoreContent() {
+    engine::content::AssetRegistry::Register<InGameData>("InGameData");
+    engine::content::ComponentRegistry::Register<GameData>("GameData");
+    engine::content::ComponentRegistry::Register<IngameGlobalData>("IngameGlobalData");
+}
+
+}  // namespace Quarlow::TowerDefense

@@ -1,0 +1,464 @@
+#include "engine/content/ContentDatabase.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/LoadState.h"
+#include "engine/content/ObjectBuilder.h"
+#include "engine/content/TemplateReader.h"
+
+namespace engine::content {
+
+namespace {
+
+thread_local ContentDatabase* currentDatabase = nullptr;
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+bool EndsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// The parser's message without its exception tag, on one line.
+std::string ParserMessage(const char* what) {
+    std::string m = what;
+    if (StartsWith(m, "[json.exception.")) {
+        auto close = m.find("] ");
+        if (close != std::string::npos) m = m.substr(close + 2);
+    }
+    for (char& c : m)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return m;
+}
+
+std::string LastSegment(const std::string& id) {
+    auto slash = id.rfind('/');
+    return slash == std::string::npos ? id : id.substr(slash + 1);
+}
+
+}  // namespace
+
+ContentDatabase::ContentDatabase() = default;
+ContentDatabase::~ContentDatabase() {
+    if (currentDatabase == this) currentDatabase = nullptr;
+}
+
+ContentDatabase* ContentDatabase::Current() {
+    return currentDatabase;
+}
+void ContentDatabase::SetCurrent(ContentDatabase* db) {
+    currentDatabase = db;
+}
+
+void ContentDatabase::Clear() {
+    scenes_.clear();
+    templates_.clear();
+    assets_.clear();
+    documents_.clear();
+    problems_.clear();
+    fileCount_ = 0;
+}
+
+void ContentDatabase::Report(const std::string& file, const std::string& ptr, std::string message) {
+    problems_.push_back({file, ptr, std::move(message)});
+}
+
+bool ContentDatabase::LoadDirectory(const std::string& root) {
+    namespace fs = std::filesystem;
+    Clear();
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        Report(root, "", "no such content directory");
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<Problem> unreadable;
+    for (const char* dir : {"assets", "templates", "scenes"}) {
+        const fs::path base = fs::path(root) / dir;
+        if (!fs::is_directory(base, ec)) continue;
+        fs::recursive_directory_iterator it(base, fs::directory_options::skip_permission_denied,
+                                            ec);
+        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+            std::string rel = it->path().lexically_relative(root).generic_string();
+            std::ifstream in(it->path(), std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            if (!in.good() && !in.eof()) {
+                unreadable.push_back({rel, "", "cannot read the file"});
+                continue;
+            }
+            files.emplace_back(std::move(rel), text.str());
+        }
+        if (ec) unreadable.push_back({dir, "", "cannot list the folder: " + ec.message()});
+    }
+    LoadFiles(std::move(files));
+    fileCount_ += unreadable.size();
+    problems_.insert(problems_.end(), unreadable.begin(), unreadable.end());
+    std::stable_sort(problems_.begin(), problems_.end(),
+                     [](const Problem& a, const Problem& b) { return a.file < b.file; });
+    return problems_.empty();
+}
+
+bool ContentDatabase::LoadFromMemory(const std::map<std::string, std::string>& files) {
+    Clear();
+    return LoadFiles({files.begin(), files.end()});
+}
+
+bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>> files) {
+    std::sort(files.begin(), files.end());
+    fileCount_ = files.size();
+    LoadState state;
+    std::vector<std::pair<std::string, const Json*>> assetDocs;
+    std::vector<std::pair<std::string, const Json*>> sceneDocs;
+    for (auto& [path, text] : files) {
+        const bool known = StartsWith(path, "assets/") || StartsWith(path, "templates/") ||
+                           StartsWith(path, "scenes/");
+        if (!known || !EndsWith(path, ".json")) {
+            Report(path, "", "not a .json file under assets/, templates/ or scenes/");
+            continue;
+        }
+        auto doc = std::make_unique<Json>();
+        try {
+            *doc = Json::parse(text);
+        } catch (const Json::exception& e) {
+            Report(path, "", "malformed JSON: " + ParserMessage(e.what()));
+            continue;
+        }
+        const Json* raw = doc.get();
+        documents_.push_back(std::move(doc));
+        std::string stem = path.substr(0, path.size() - 5);
+        if (StartsWith(path, "assets/")) {
+            assetDocs.emplace_back(path, raw);
+        } else if (StartsWith(path, "templates/")) {
+            TemplateSource src;
+            src.file = path;
+            src.doc = raw;
+            templates_.emplace(stem.substr(10), std::move(src));
+        } else {
+            sceneDocs.emplace_back(path, raw);
+        }
+    }
+
+    for (const auto& [file, doc] : assetDocs) LoadAssetFile(file, *doc, state);
+    for (auto& [id, src] : templates_) {
+        std::string whyNot;
+        ResolveTemplate(id, whyNot);
+    }
+    for (const auto& [file, doc] : sceneDocs)
+        LoadScene(file.substr(7, file.size() - 12), file, *doc);
+
+    std::vector<const TemplateNode*> path;
+    for (const auto& [id, src] : templates_)
+        if (src.ok) ValidateTree(src.node, path, nullptr, state);
+    for (const auto& [name, scene] : scenes_) {
+        path.assign(1, &scene.root);
+        for (const auto& object : scene.root.children)
+            ValidateTree(object, path, &scene.root, state);
+    }
+    ResolvePending(state);
+    std::stable_sort(problems_.begin(), problems_.end(),
+                     [](const Problem& a, const Problem& b) { return a.file < b.file; });
+    return problems_.empty();
+}
+
+void ContentDatabase::LoadAssetFile(const std::string& file, const Json& doc, LoadState& state) {
+    if (doc.is_array()) {
+        for (std::size_t i = 0; i < doc.size(); ++i)
+            LoadAsset(file, doc[i], PointerAppend("", i), state);
+    } else if (doc.is_object()) {
+        LoadAsset(file, doc, "", state);
+    } else {
+        Report(file, "", "expected an asset object or a list of assets");
+    }
+}
+
+void ContentDatabase::LoadAsset(const std::string& file, const Json& j, const std::string& ptr,
+                                LoadState& state) {
+    if (!j.is_object()) {
+        Report(file, ptr, "expected an object");
+        return;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "type" && it.key() != "id" && it.key() != "data")
+            Report(file, PointerAppend(ptr, it.key()), "unknown field '" + it.key() + "'");
+
+    const AssetType* type = nullptr;
+    auto t = j.find("type");
+    if (t == j.end()) {
+        Report(file, ptr, "missing required field 'type'");
+    } else if (!t->is_string()) {
+        Report(file, PointerAppend(ptr, "type"), "expected a string");
+    } else if (!(type = AssetRegistry::Find(t->get_ref<const std::string&>()))) {
+        Report(file, PointerAppend(ptr, "type"),
+               "unknown asset type '" + t->get<std::string>() + "'");
+    }
+    std::string id;
+    auto i = j.find("id");
+    if (i == j.end()) {
+        Report(file, ptr, "missing required field 'id'");
+    } else if (!i->is_string() || i->get_ref<const std::string&>().empty()) {
+        Report(file, PointerAppend(ptr, "id"), "expected a non-empty string");
+    } else {
+        id = i->get<std::string>();
+    }
+    if (!type) return;
+
+    static const Json EMPTY = Json::object();
+    auto d = j.find("data");
+    const Json& data = d == j.end() ? EMPTY : *d;
+    const std::string dataPtr = d == j.end() ? ptr : PointerAppend(ptr, "data");
+
+    AssetStore& store = assets_[type->type];
+    const bool duplicate = !id.empty() && store.byId.count(id) > 0;
+    std::unique_ptr<void, AssetDeleter> record(type->create(), AssetDeleter{type->destroy});
+    ReadContext ctx;
+    ctx.problems = &problems_;
+    ctx.file = file;
+    // A record that is not kept must not be the target of references resolved later.
+    ctx.phase = (duplicate || id.empty()) ? ReadPhase::Validate : ReadPhase::Load;
+    ctx.load = &state;
+    type->apply(record.get(), data, ctx, dataPtr);
+    if (duplicate) {
+        Report(file, PointerAppend(ptr, "id"), "duplicate " + type->name + " id '" + id + "'");
+        return;
+    }
+    if (id.empty()) return;
+    store.byId.emplace(id, store.entries.size());
+    store.entries.push_back({id, std::move(record)});
+}
+
+const TemplateNode* ContentDatabase::ResolveTemplate(const std::string& id, std::string& whyNot) {
+    auto it = templates_.find(id);
+    if (it == templates_.end()) {
+        whyNot = "dangling reference 'templates/" + id + "'";
+        return nullptr;
+    }
+    TemplateSource& src = it->second;
+    if (src.state == TemplateSource::State::Reading) {
+        whyNot = "template 'templates/" + id + "' is based on itself";
+        return nullptr;
+    }
+    if (src.state == TemplateSource::State::Done) {
+        if (!src.ok) whyNot = "template 'templates/" + id + "' could not be read";
+        return src.ok ? &src.node : nullptr;
+    }
+    src.state = TemplateSource::State::Reading;
+    const Json& doc = *src.doc;
+    if (!doc.is_object()) {
+        Report(src.file, "", "expected an object");
+        src.state = TemplateSource::State::Done;
+        whyNot = "template 'templates/" + id + "' could not be read";
+        return nullptr;
+    }
+    TemplateReader reader(
+        problems_, src.file, RefScope::Template,
+        [this](const std::string& base, std::string& why) { return ResolveTemplate(base, why); });
+    TemplateNode node;
+    if (auto b = doc.find("base"); b != doc.end()) reader.StartFrom(*b, "/base", node);
+    node.props.name = LastSegment(id);
+    reader.ReadNode(doc, "", node, 0, "base");
+    src.node = std::move(node);
+    src.ok = true;
+    src.state = TemplateSource::State::Done;
+    return &src.node;
+}
+
+void ContentDatabase::LoadScene(const std::string& name, const std::string& file, const Json& doc) {
+    if (!doc.is_object()) {
+        Report(file, "", "expected an object");
+        return;
+    }
+    SceneData scene;
+    scene.file = file;
+    scene.root.props.name = name;
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects" && it.key() != "values")
+            Report(file, PointerAppend("", it.key()), "unknown field '" + it.key() + "'");
+    TemplateReader reader(problems_, file, RefScope::Scene,
+                          [this](const std::string& id, std::string& why) -> const TemplateNode* {
+                              // Every template is read by now.
+                              auto it = templates_.find(id);
+                              if (it == templates_.end() || !it->second.ok) {
+                                  why = "dangling reference 'templates/" + id + "'";
+                                  return nullptr;
+                              }
+                              return &it->second.node;
+                          });
+    if (auto objects = doc.find("objects"); objects != doc.end()) {
+        if (!objects->is_array()) {
+            Report(file, "/objects", "expected an array");
+        } else {
+            for (std::size_t i = 0; i < objects->size(); ++i) {
+                const Json& entry = (*objects)[i];
+                const std::string at = PointerAppend("/objects", i);
+                TemplateNode node;
+                if (entry.is_object())
+                    if (auto t = entry.find("template"); t != entry.end())
+                        if (!reader.StartFrom(*t, PointerAppend(at, "template"), node)) continue;
+                reader.ReadNode(entry, at, node, 1, "template");
+                scene.root.children.push_back(std::move(node));
+            }
+        }
+    }
+    if (auto values = doc.find("values"); values != doc.end()) {
+        if (values->is_object()) {
+            scene.values = &*values;
+        } else {
+            Report(file, "/values", "expected an object");
+        }
+    }
+    scenes_[name] = std::move(scene);
+}
+
+void ContentDatabase::ValidateTree(const TemplateNode& node, std::vector<const TemplateNode*>& path,
+                                   const TemplateNode* sceneRoot, LoadState& state) {
+    path.push_back(&node);
+    for (const auto& spec : node.components) {
+        if (!spec.type) continue;
+        for (const auto& layer : spec.layers) {
+            if (!layer.own) continue;
+            ReadContext ctx;
+            ctx.problems = &problems_;
+            ctx.file = layer.file;
+            ctx.phase = ReadPhase::Validate;
+            ctx.scope = layer.scope;
+            ctx.firstLayer = layer.first;
+            ctx.load = &state;
+            const std::size_t up = static_cast<std::size_t>(std::max(layer.anchorUp, 0));
+            ctx.anchorNode = up < path.size() ? path[path.size() - 1 - up] : path.front();
+            ctx.sceneNode = sceneRoot;
+            spec.type->check(*layer.fields, ctx, layer.pointer);
+        }
+    }
+    for (const auto& child : node.children) ValidateTree(child, path, sceneRoot, state);
+    path.pop_back();
+}
+
+void ContentDatabase::ResolvePending(LoadState& state) {
+    for (auto& ref : state.pending) {
+        if (ref.isTemplate) {
+            if (!HasTemplate(ref.id))
+                Report(ref.file, ref.pointer, "dangling reference 'templates/" + ref.id + "'");
+            continue;
+        }
+        const AssetType* type = AssetRegistry::Find(ref.type);
+        if (!type) {
+            Report(ref.file, ref.pointer, "reference to an unregistered asset type");
+            continue;
+        }
+        void* record = FindAsset(ref.type, ref.id);
+        if (!record) {
+            Report(ref.file, ref.pointer,
+                   "dangling reference '" + ref.id + "' (no " + type->name + " with that id)");
+            continue;
+        }
+        if (ref.assign) ref.assign(record);
+    }
+    state.pending.clear();
+}
+
+void* ContentDatabase::FindAsset(std::type_index type, std::string_view id) const {
+    auto it = assets_.find(type);
+    if (it == assets_.end()) return nullptr;
+    auto e = it->second.byId.find(std::string(id));
+    return e == it->second.byId.end() ? nullptr : it->second.entries[e->second].record.get();
+}
+
+std::string ContentDatabase::IdOf(std::type_index type, const void* record) const {
+    auto it = assets_.find(type);
+    if (it == assets_.end()) return {};
+    for (const auto& e : it->second.entries)
+        if (e.record.get() == record) return e.id;
+    return {};
+}
+
+bool ContentDatabase::HasTemplate(std::string_view id) const {
+    return FindTemplate(id) != nullptr;
+}
+
+const TemplateNode* ContentDatabase::FindTemplate(std::string_view id) const {
+    auto it = templates_.find(id);
+    return it != templates_.end() && it->second.ok ? &it->second.node : nullptr;
+}
+
+std::vector<std::string> ContentDatabase::TemplateIds() const {
+    std::vector<std::string> out;
+    for (const auto& [id, src] : templates_)
+        if (src.ok) out.push_back(id);
+    return out;
+}
+
+bool ContentDatabase::HasScene(std::string_view name) const {
+    return scenes_.find(name) != scenes_.end();
+}
+
+std::vector<std::string> ContentDatabase::SceneNames() const {
+    std::vector<std::string> out;
+    for (const auto& [name, s] : scenes_) out.push_back(name);
+    return out;
+}
+
+const Json* ContentDatabase::SceneValue(std::string_view scene, std::string_view name) const {
+    auto it = scenes_.find(scene);
+    if (it == scenes_.end() || !it->second.values) return nullptr;
+    auto v = it->second.values->find(std::string(name));
+    return v == it->second.values->end() ? nullptr : &*v;
+}
+
+GameObject* ContentDatabase::Instantiate(std::string_view templateId, GameObject* parent) const {
+    const TemplateNode* node = FindTemplate(templateId);
+    if (!node) {
+        Log::Error("Unknown template '" + std::string(templateId) + "'");
+        return nullptr;
+    }
+    ObjectBuilder builder(*this);
+    GameObject* root = builder.Build(*node, parent);
+    builder.ApplyFields(nullptr);
+    ObjectBuilder::Activate(*node, root);
+    return root;
+}
+
+GameObject* ContentDatabase::Instantiate(std::string_view templateId, Vec3 worldPosition,
+                                         GameObject* parent) const {
+    const TemplateNode* node = FindTemplate(templateId);
+    if (!node) {
+        Log::Error("Unknown template '" + std::string(templateId) + "'");
+        return nullptr;
+    }
+    ObjectBuilder builder(*this);
+    GameObject* root = builder.Build(*node, parent);
+    root->transform().SetPosition(worldPosition);
+    builder.ApplyFields(nullptr);
+    ObjectBuilder::Activate(*node, root);
+    return root;
+}
+
+bool ContentDatabase::BuildScene(std::string_view name, Scene& scene) const {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        Log::Error("Unknown scene '" + std::string(name) + "'");
+        return false;
+    }
+    if (&World::Current().activeScene() != &scene) {
+        Log::Error("Scene '" + std::string(name) + "' can only be built into the active scene");
+        return false;
+    }
+    const TemplateNode& root = it->second.root;
+    ObjectBuilder builder(*this);
+    std::vector<GameObject*> roots;
+    for (const auto& object : root.children) roots.push_back(builder.Build(object, nullptr));
+    builder.ApplyFields(&roots);
+    for (std::size_t i = 0; i < roots.size(); ++i)
+        ObjectBuilder::Activate(root.children[i], roots[i]);
+    return true;
+}
+
+}  // namespace engine::content

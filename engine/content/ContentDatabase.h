@@ -1,0 +1,152 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/content/AssetRegistry.h"
+#include "engine/content/Problem.h"
+#include "engine/content/TemplateNode.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
+namespace engine::content {
+
+struct LoadState;
+
+// All authored content under one root:
+//   assets/**.json     data assets: {"type": "InGameData", "id": "tuning", "data": {...fields}}
+//                      or a list of such objects;
+//   templates/**.json  object templates, id = path below templates/ without ".json";
+//   scenes/**.json     scene values: {"objects": [...], "values": {...}}.
+// Loading collects every problem; what loaded cleanly stays usable either way.
+class ContentDatabase {
+public:
+    ContentDatabase();
+    ~ContentDatabase();
+    ContentDatabase(const ContentDatabase&) = delete;
+    ContentDatabase& operator=(const ContentDatabase&) = delete;
+
+    // Replaces what was loaded. True when there were no problems.
+    bool LoadDirectory(const std::string& root = "data");
+    // Same, from (path relative to the root, text) pairs.
+    bool LoadFromMemory(const std::map<std::string, std::string>& files);
+
+    // Sorted by file; within a file in document order.
+    const std::vector<Problem>& problems() const { return problems_; }
+    std::size_t fileCount() const { return fileCount_; }
+
+    // The asset of type T with this id, or null.
+    template <class T>
+    T* Get(std::string_view id) const {
+        return static_cast<T*>(FindAsset(typeid(T), id));
+    }
+    // Every asset of type T, in load order (by file path, then position in the file).
+    template <class T>
+    std::vector<T*> All() const {
+        std::vector<T*> out;
+        if (auto it = assets_.find(typeid(T)); it != assets_.end())
+            for (const auto& e : it->second.entries) out.push_back(static_cast<T*>(e.record.get()));
+        return out;
+    }
+    void* FindAsset(std::type_index type, std::string_view id) const;
+    // The id an asset was loaded under ("" for a record not owned here).
+    std::string IdOf(std::type_index type, const void* record) const;
+
+    bool HasTemplate(std::string_view id) const;
+    std::vector<std::string> TemplateIds() const;
+    const TemplateNode* FindTemplate(std::string_view id) const;
+
+    // Builds the template's object tree inactive, adds its components with their authored
+    // fields, resolves the object references inside it, then activates the root if the
+    // template says so: Awake and OnEnable see the authored fields. Null (logged) for an
+    // unknown id.
+    GameObject* Instantiate(std::string_view templateId, GameObject* parent = nullptr) const;
+    // Same, placing the root at a world position before it wakes.
+    GameObject* Instantiate(std::string_view templateId, Vec3 worldPosition,
+                            GameObject* parent = nullptr) const;
+
+    bool HasScene(std::string_view name) const;
+    std::vector<std::string> SceneNames() const;
+    // Places the objects of scenes/<name>.json into `scene`, which must be the active scene
+    // (scene builders are called with it). False (logged) for an unknown scene.
+    bool BuildScene(std::string_view name, Scene& scene) const;
+    // A named value of a scene, or null.
+    const Json* SceneValue(std::string_view scene, std::string_view name) const;
+    // Reads a named scene value as V; a missing or unreadable value is logged and leaves `out`.
+    template <class V>
+    bool ReadSceneValue(std::string_view scene, std::string_view name, V& out) const {
+        const Json* j = SceneValue(scene, name);
+        ReadContext ctx;
+        ctx.file = "scenes/" + std::string(scene) + ".json";
+        ctx.phase = ReadPhase::Instantiate;
+        ctx.db = this;
+        const std::string ptr = PointerAppend("/values", name);
+        if (!j) return ctx.Fail(ptr, "missing scene value");
+        V value = out;
+        if (!ReadValue(*j, value, ctx, ptr)) return false;
+        out = std::move(value);
+        return true;
+    }
+
+    // The database of the game running on this thread (set by whoever loads it).
+    static ContentDatabase* Current();
+    static void SetCurrent(ContentDatabase* db);
+
+private:
+    struct AssetDeleter {
+        void (*destroy)(void*) = nullptr;
+        void operator()(void* p) const {
+            if (p && destroy) destroy(p);
+        }
+    };
+    struct AssetEntry {
+        std::string id;
+        std::unique_ptr<void, AssetDeleter> record;
+    };
+    struct AssetStore {
+        std::vector<AssetEntry> entries;
+        std::unordered_map<std::string, std::size_t> byId;
+    };
+    struct TemplateSource {
+        std::string file;
+        const Json* doc = nullptr;
+        enum class State { Unread, Reading, Done } state = State::Unread;
+        bool ok = false;
+        TemplateNode node;
+    };
+    struct SceneData {
+        std::string file;
+        TemplateNode root;  // its children are the scene's root objects
+        const Json* values = nullptr;
+    };
+
+    void Clear();
+    bool LoadFiles(std::vector<std::pair<std::string, std::string>> files);
+    void LoadAssetFile(const std::string& file, const Json& doc, LoadState& state);
+    void LoadAsset(const std::string& file, const Json& j, const std::string& ptr,
+                   LoadState& state);
+    const TemplateNode* ResolveTemplate(const std::string& id, std::string& whyNot);
+    void LoadScene(const std::string& name, const std::string& file, const Json& doc);
+    void ValidateTree(const TemplateNode& node, std::vector<const TemplateNode*>& path,
+                      const TemplateNode* sceneRoot, LoadState& state);
+    void ResolvePending(LoadState& state);
+    void Report(const std::string& file, const std::string& ptr, std::string message);
+
+    std::vector<std::unique_ptr<Json>> documents_;
+    std::map<std::type_index, AssetStore> assets_;
+    std::map<std::string, TemplateSource, std::less<>> templates_;
+    std::map<std::string, SceneData, std::less<>> scenes_;
+    std::vector<Problem> problems_;
+    std::size_t fileCount_ = 0;
+};
+
+}  // namespace engine::content

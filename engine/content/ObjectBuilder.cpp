@@ -1,0 +1,59 @@
+#include "engine/content/ObjectBuilder.h"
+
+#include "engine/GameObject.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/ContentDatabase.h"
+
+namespace engine::content {
+
+GameObject* ObjectBuilder::Build(const TemplateNode& root, GameObject* parent) {
+    return BuildNode(root, parent, true);
+}
+
+GameObject* ObjectBuilder::BuildNode(const TemplateNode& node, GameObject* parent, bool root) {
+    GameObject* go = GameObject::Create(node.props.name, parent);
+    // The root holds the whole tree inactive until its fields are written; below it, objects take
+    // their own authored state, which shows once the root wakes.
+    go->SetActive(root ? false : node.props.active);
+    go->SetTag(node.props.tag);
+    Transform& t = go->transform();
+    t.SetLocalPosition(node.props.position);
+    t.SetLocalRotationZ(node.props.rotation);
+    t.SetLocalScale(node.props.scale);
+    for (const auto& spec : node.components) {
+        if (!spec.type) continue;
+        Component* c = go->AddComponentInstance(spec.type->create());
+        if (spec.enabled)
+            if (auto* b = dynamic_cast<Behaviour*>(c)) b->SetEnabled(*spec.enabled);
+        built_.push_back({&spec, c, go});
+    }
+    for (const auto& child : node.children) BuildNode(child, go, false);
+    return go;
+}
+
+void ObjectBuilder::ApplyFields(const std::vector<GameObject*>* sceneRoots) {
+    for (const Built& b : built_) {
+        if (b.component->IsDestroyed()) continue;
+        for (const auto& layer : b.spec->layers) {
+            ReadContext ctx;
+            ctx.file = layer.file;
+            ctx.phase = ReadPhase::Instantiate;
+            ctx.scope = layer.scope;
+            ctx.firstLayer = layer.first;
+            ctx.db = &db_;
+            GameObject* anchor = b.owner;
+            for (int up = 0; up < layer.anchorUp && anchor->parent(); ++up)
+                anchor = anchor->parent();
+            ctx.anchorObject = anchor;
+            ctx.sceneRoots = sceneRoots;
+            b.spec->type->apply(*b.component, *layer.fields, ctx, layer.pointer);
+        }
+    }
+    built_.clear();
+}
+
+void ObjectBuilder::Activate(const TemplateNode& root, GameObject* object) {
+    if (object && !object->IsDestroyed()) object->SetActive(root.props.active);
+}
+
+}  // namespace engine::content

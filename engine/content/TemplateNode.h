@@ -1,0 +1,64 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/content/ReadContext.h"
+#include "engine/content/Schema.h"
+
+namespace engine::content {
+
+struct ComponentType;
+
+// The object-level members of a template node.
+struct NodeProps {
+    std::string name = "GameObject";
+    std::string tag;
+    bool active = true;
+    Vec3 position;
+    float rotation = 0;  // degrees about the view axis
+    Vec3 scale{1, 1, 1};
+
+    static void Describe(Schema<NodeProps>& s);
+};
+
+// The fields one document gives a component; later layers override earlier ones.
+struct FieldLayer {
+    const Json* fields = nullptr;  // the component's entry, owned by the database
+    std::string file;
+    std::string pointer;
+    RefScope scope = RefScope::Template;
+    // Template scope: how many levels above the component's object the document's root sits.
+    int anchorUp = 0;
+    // Written by the document being read (not copied from a base template).
+    bool own = true;
+    bool first = true;
+};
+
+struct ComponentSpec {
+    std::string typeName;
+    const ComponentType* type = nullptr;
+    std::optional<bool> enabled;
+    std::vector<FieldLayer> layers;
+};
+
+// One object of a template or scene, as authored (bases already merged in).
+struct TemplateNode {
+    NodeProps props;
+    std::vector<ComponentSpec> components;
+    std::vector<TemplateNode> children;
+
+    // The direct child with this name, or null.
+    const TemplateNode* Child(const std::string& name) const;
+    // Marks every layer as coming from a base template.
+    void MarkInherited();
+};
+
+// Steps of an object path: "Body/FirePoint" is {"Body", "FirePoint"}; "." and "" are no steps.
+std::vector<std::string> SplitObjectPath(const std::string& path);
+
+}  // namespace engine::content

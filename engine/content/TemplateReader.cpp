@@ -1,0 +1,169 @@
+#include "engine/content/TemplateReader.h"
+
+#include "engine/content/ComponentRegistry.h"
+
+namespace engine::content {
+
+namespace {
+
+int CountNodes(const TemplateNode& n) {
+    int count = 1;
+    for (const auto& c : n.children) count += CountNodes(c);
+    return count;
+}
+
+}  // namespace
+
+TemplateReader::TemplateReader(std::vector<Problem>& problems, std::string file, RefScope scope,
+                               Lookup lookup)
+    : problems_(problems), file_(std::move(file)), scope_(scope), lookup_(std::move(lookup)) {}
+
+void TemplateReader::Fail(const std::string& ptr, std::string message) {
+    problems_.push_back({file_, ptr, std::move(message)});
+}
+
+bool TemplateReader::StartFrom(const Json& id, const std::string& ptr, TemplateNode& node) {
+    if (!id.is_string() || id.get_ref<const std::string&>().empty()) {
+        Fail(ptr, "expected a template id");
+        return false;
+    }
+    std::string whyNot;
+    const TemplateNode* base = lookup_(id.get<std::string>(), whyNot);
+    if (!base) {
+        Fail(ptr, whyNot);
+        return false;
+    }
+    nodes_ += CountNodes(*base);
+    if (nodes_ > MAX_NODES_PER_DOCUMENT) {
+        Fail(ptr, "too many objects in one document");
+        return false;
+    }
+    node = *base;
+    node.MarkInherited();
+    return true;
+}
+
+void TemplateReader::ReadNode(const Json& j, const std::string& ptr, TemplateNode& node, int depth,
+                              std::string_view baseKey) {
+    if (!j.is_object()) {
+        Fail(ptr, "expected an object");
+        return;
+    }
+    if (depth > MAX_NODE_DEPTH) {
+        Fail(ptr, "nesting too deep");
+        return;
+    }
+    if (++nodes_ > MAX_NODES_PER_DOCUMENT) {
+        Fail(ptr, "too many objects in one document");
+        return;
+    }
+    ReadContext ctx;
+    ctx.problems = &problems_;
+    ctx.file = file_;
+    // Props merge over the base's values; none of them is required.
+    if (baseKey.empty()) {
+        SchemaOf<NodeProps>().Apply(j, node.props, ctx, ptr, {"components", "children"});
+    } else {
+        SchemaOf<NodeProps>().Apply(j, node.props, ctx, ptr, {"components", "children", baseKey});
+    }
+    if (auto it = j.find("components"); it != j.end())
+        ReadComponents(*it, PointerAppend(ptr, "components"), node, depth);
+    if (auto it = j.find("children"); it != j.end())
+        ReadChildren(*it, PointerAppend(ptr, "children"), node, depth);
+}
+
+void TemplateReader::ReadComponents(const Json& list, const std::string& ptr, TemplateNode& node,
+                                    int depth) {
+    if (!list.is_array()) {
+        Fail(ptr, "expected an array");
+        return;
+    }
+    // Entries override the inherited component of the same type, in order; others are added.
+    std::vector<bool> overridden(node.components.size(), false);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& entry = list[i];
+        const std::string at = PointerAppend(ptr, i);
+        if (!entry.is_object()) {
+            Fail(at, "expected an object");
+            continue;
+        }
+        auto typeIt = entry.find("type");
+        if (typeIt == entry.end()) {
+            Fail(at, "missing required field 'type'");
+            continue;
+        }
+        if (!typeIt->is_string()) {
+            Fail(PointerAppend(at, "type"), "expected a string");
+            continue;
+        }
+        const std::string& typeName = typeIt->get_ref<const std::string&>();
+        const ComponentType* type = ComponentRegistry::Find(typeName);
+        if (!type) {
+            Fail(PointerAppend(at, "type"), "unknown component type '" + typeName + "'");
+            continue;
+        }
+        std::optional<bool> enabled;
+        if (auto e = entry.find("enabled"); e != entry.end()) {
+            if (e->is_boolean()) {
+                enabled = e->get<bool>();
+            } else {
+                Fail(PointerAppend(at, "enabled"), "expected true or false");
+            }
+        }
+        ComponentSpec* spec = nullptr;
+        for (std::size_t k = 0; k < overridden.size(); ++k)
+            if (!overridden[k] && node.components[k].type == type) {
+                overridden[k] = true;
+                spec = &node.components[k];
+                break;
+            }
+        FieldLayer layer{&entry, file_, at, scope_, depth, true, spec == nullptr};
+        if (!spec) {
+            node.components.push_back({typeName, type, std::nullopt, {}});
+            spec = &node.components.back();
+        }
+        if (enabled) spec->enabled = enabled;
+        spec->layers.push_back(std::move(layer));
+    }
+}
+
+void TemplateReader::ReadChildren(const Json& list, const std::string& ptr, TemplateNode& node,
+                                  int depth) {
+    if (!list.is_array()) {
+        Fail(ptr, "expected an array");
+        return;
+    }
+    // Only inherited children can be overridden by name; new ones may share names.
+    const std::size_t inherited = node.children.size();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& entry = list[i];
+        const std::string at = PointerAppend(ptr, i);
+        if (!entry.is_object()) {
+            Fail(at, "expected an object");
+            continue;
+        }
+        if (depth + 1 > MAX_NODE_DEPTH) {
+            Fail(at, "nesting too deep");
+            continue;
+        }
+        TemplateNode* target = nullptr;
+        if (auto t = entry.find("template"); t != entry.end()) {
+            TemplateNode fresh;
+            if (!StartFrom(*t, PointerAppend(at, "template"), fresh)) continue;
+            node.children.push_back(std::move(fresh));
+            target = &node.children.back();
+        } else {
+            auto name = entry.find("name");
+            if (name != entry.end() && name->is_string())
+                for (std::size_t k = 0; k < inherited; ++k)
+                    if (node.children[k].props.name == name->get_ref<const std::string&>()) {
+                        target = &node.children[k];
+                        break;
+                    }
+            if (!target) target = &node.children.emplace_back();
+        }
+        ReadNode(entry, at, *target, depth + 1, "template");
+    }
+}
+
+}  // namespace engine::content

@@ -1,0 +1,617 @@
+#include "engine/physics/TriggerWorld.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "engine/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::uint32_t NO_BUCKET = 0xFFFFFFFFu;
+constexpr std::uint64_t ALL_TAGS = ~std::uint64_t{0};
+
+struct Shape {
+    bool circle;
+    float cx, cy;
+    float hx, hy;  // half extents; for a circle both are the radius
+};
+
+Shape ShapeAt(const Collider& c, Vec3 pos, Vec3 scale) {
+    float cx = pos.x + c.offset.x * scale.x, cy = pos.y + c.offset.y * scale.y;
+    if (c.shape() == ColliderShape::Circle) {
+        float r = std::fabs(static_cast<const CircleCollider&>(c).radius) *
+                  std::max(std::fabs(scale.x), std::fabs(scale.y));
+        return {true, cx, cy, r, r};
+    }
+    Vec2 size = static_cast<const BoxCollider&>(c).size;
+    return {false, cx, cy, std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f};
+}
+
+Shape WorldShape(const Collider& c) {
+    const Transform& t = c.transform();
+    return ShapeAt(c, t.position(), t.lossyScale());
+}
+
+// Touching counts as overlapping: an area whose edge just reaches a target has it in range.
+bool CircleBox(float cx, float cy, float r, float minX, float minY, float maxX, float maxY) {
+    float dx = cx - std::clamp(cx, minX, maxX);
+    float dy = cy - std::clamp(cy, minY, maxY);
+    return dx * dx + dy * dy <= r * r;
+}
+
+bool ShapesOverlap(const Shape& a, const Shape& b) {
+    if (a.circle && b.circle) {
+        float dx = a.cx - b.cx, dy = a.cy - b.cy, rr = a.hx + b.hx;
+        return dx * dx + dy * dy <= rr * rr;
+    }
+    if (a.circle || b.circle) {
+        const Shape& c = a.circle ? a : b;
+        const Shape& box = a.circle ? b : a;
+        return CircleBox(c.cx, c.cy, c.hx, box.cx - box.hx, box.cy - box.hy, box.cx + box.hx,
+                         box.cy + box.hy);
+    }
+    return std::fabs(a.cx - b.cx) <= a.hx + b.hx && std::fabs(a.cy - b.cy) <= a.hy + b.hy;
+}
+
+template <class Items>
+std::size_t FirstFrom(const Items& items, float minX) {
+    auto it = std::lower_bound(items.begin(), items.end(), minX,
+                               [](const auto& item, float x) { return item.minX < x; });
+    return static_cast<std::size_t>(it - items.begin());
+}
+
+}  // namespace
+
+TriggerWorld::TriggerWorld(World& world) : world_(world) {}
+
+TriggerWorld::~TriggerWorld() {
+    for (Proxy& p : proxies_)
+        if (p.live) {
+            p.collider->triggers_ = nullptr;
+            p.collider->proxy_ = Collider::NO_PROXY;
+        }
+}
+
+bool TriggerWorld::Overlaps(const Collider& a, const Collider& b) {
+    return ShapesOverlap(WorldShape(a), WorldShape(b));
+}
+
+std::size_t TriggerWorld::PairCount() const {
+    std::size_t n = 0;
+    for (const Proxy& p : proxies_) n += p.partners.size();
+    return n;
+}
+
+std::vector<Collider*> TriggerWorld::PartnersOf(const Collider& c) const {
+    std::vector<Collider*> out;
+    if (c.triggers_ != this) return out;
+    for (const Proxy& p : proxies_) {
+        if (!p.live) continue;
+        for (const Partner& e : p.partners) {
+            if (p.collider == &c) out.push_back(e.collider);
+            if (e.collider == &c) out.push_back(p.collider);
+        }
+    }
+    return out;
+}
+
+std::vector<std::pair<Collider*, Collider*>> TriggerWorld::Pairs() const {
+    std::vector<std::pair<Collider*, Collider*>> out;
+    for (std::uint32_t q : queriers_)
+        for (const Partner& e : proxies_[q].partners)
+            out.emplace_back(proxies_[q].collider, e.collider);
+    return out;
+}
+
+std::uint32_t TriggerWorld::BucketFor(const std::string& tag) {
+    for (std::size_t i = 0; i < buckets_.size(); ++i)
+        if (buckets_[i].tag == tag) return static_cast<std::uint32_t>(i);
+    if (buckets_.size() >= MAX_TAGS) {
+        if (!tagLimitLogged_)
+            Log::Error("Trigger areas support at most 64 tags; ignoring tag '" + tag + "'");
+        tagLimitLogged_ = true;
+        return NO_BUCKET;
+    }
+    buckets_.push_back({tag, {}, 0});
+    return static_cast<std::uint32_t>(buckets_.size() - 1);
+}
+
+std::uint64_t TriggerWorld::ResolveInterests(const Collider& c) {
+    std::uint64_t mask = 0;
+    for (const std::string& t : c.interestTags) {
+        if (t == Collider::ANY_TAG) return ALL_TAGS;
+        std::uint32_t b = BucketFor(t);
+        if (b != NO_BUCKET) mask |= std::uint64_t{1} << b;
+    }
+    return mask;
+}
+
+void TriggerWorld::ComputeBounds(Proxy& p, Item& item) {
+    const Transform& t = item.owner->transform();
+    Shape s = ShapeAt(*p.collider, t.position(), t.lossyScale());
+    float minX = s.cx - s.hx, maxX = s.cx + s.hx, minY = s.cy - s.hy, maxY = s.cy + s.hy;
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) ||
+        !std::isfinite(maxY)) {
+        // Keeps the last good bounds (the lists stay ordered) and sits this step out.
+        item.skip = true;
+        return;
+    }
+    item.minX = minX;
+    item.maxX = maxX;
+    item.minY = minY;
+    item.maxY = maxY;
+    item.circle = s.circle;
+    p.cx = s.cx;
+    p.cy = s.cy;
+    p.radius = s.hx;
+}
+
+void TriggerWorld::InsertItem(std::uint32_t bucket, const Item& item) {
+    Bucket& b = buckets_[bucket];
+    std::size_t at = FirstFrom(b.items, item.minX);
+    b.items.insert(b.items.begin() + static_cast<long>(at), item);
+    for (std::size_t i = at; i < b.items.size(); ++i)
+        slots_[b.items[i].proxy] = static_cast<std::uint32_t>(i);
+    proxies_[item.proxy].bucket = bucket;
+    b.maxWidth = std::max(b.maxWidth, item.maxX - item.minX);
+    b.maxX = std::max(b.maxX, item.maxX);
+}
+
+void TriggerWorld::EraseItem(std::uint32_t bucket, std::uint32_t slot) {
+    Bucket& b = buckets_[bucket];
+    b.items.erase(b.items.begin() + slot);
+    for (std::size_t i = slot; i < b.items.size(); ++i)
+        slots_[b.items[i].proxy] = static_cast<std::uint32_t>(i);
+}
+
+void TriggerWorld::SetInterests(std::uint32_t proxy, std::uint64_t mask) {
+    Proxy& p = proxies_[proxy];
+    buckets_[p.bucket].items[slots_[proxy]].interestMask = mask;
+    if (mask == 0 || p.inQueriers) return;
+    // Room for the few pairs most areas have, so that their first pairs do not allocate in a step.
+    p.partners.reserve(8);
+    std::uint64_t id = p.collider->InstanceId();
+    auto at = std::lower_bound(queriers_.begin(), queriers_.end(), id,
+                               [this](std::uint32_t q, std::uint64_t v) {
+                                   return proxies_[q].collider->InstanceId() < v;
+                               });
+    queriers_.insert(at, proxy);
+    p.inQueriers = true;
+}
+
+void TriggerWorld::Register(Collider& c) {
+    if (c.triggers_) return;
+    std::uint32_t bucket = BucketFor(c.tag());
+    if (bucket == NO_BUCKET) return;
+    std::uint32_t idx;
+    if (!freeProxies_.empty()) {
+        idx = freeProxies_.back();
+        freeProxies_.pop_back();
+    } else {
+        idx = static_cast<std::uint32_t>(proxies_.size());
+        proxies_.emplace_back();
+        marks_.push_back(0);
+        slots_.push_back(0);
+        receives_.push_back(0);
+    }
+    Proxy& p = proxies_[idx];
+    p.collider = &c;
+    p.serial = ++nextSerial_;
+    p.live = true;
+    p.fresh = true;
+    p.inQueriers = false;
+    p.partners.clear();
+    p.seenCount = 0;
+    p.seenLastId = 0;
+    p.receivers.clear();
+    marks_[idx] = 0;
+    receives_[idx] = 0;
+    c.triggers_ = this;
+    c.proxy_ = idx;
+    c.serial_ = p.serial;
+
+    Item item{};
+    item.id = c.InstanceId();
+    item.owner = c.gameObject();
+    item.proxy = idx;
+    ComputeBounds(p, item);
+    InsertItem(bucket, item);
+    SetInterests(idx, ResolveInterests(c));
+}
+
+void TriggerWorld::RefreshInterests(Collider& c) {
+    if (c.triggers_ != this) return;
+    SetInterests(c.proxy_, ResolveInterests(c));
+}
+
+bool TriggerWorld::EnterPending(const Collider* a, const Collider* b) const {
+    if (dispatchGroup_ < 0 || dispatchGroup_ > 1) return false;
+    std::size_t from = dispatchGroup_ == 0 ? 0 : dispatchPos_ + 1;
+    for (std::size_t i = from; i < enters_.size(); ++i) {
+        const Pending& n = enters_[i];
+        if ((n.owner == a && n.other == b) || (n.owner == b && n.other == a)) return true;
+    }
+    return false;
+}
+
+void TriggerWorld::Unregister(Collider& c, bool notify) {
+    if (c.triggers_ != this) return;
+    const std::uint32_t idx = c.proxy_;
+    std::vector<Pending> out;
+    {
+        Proxy& p = proxies_[idx];
+        const Item self = buckets_[p.bucket].items[slots_[idx]];
+        for (const Partner& e : p.partners)
+            out.push_back({Notice::Exit, &c, e.collider, idx, e.proxy, p.serial, e.serial});
+        p.partners.clear();
+        // Pairs owned by the other side: their areas overlapped this one's bounds at the step
+        // that formed them, and bounds change only at steps.
+        for (Bucket& b : buckets_) {
+            for (std::size_t i = FirstFrom(b.items, self.minX - b.maxWidth);
+                 i < b.items.size() && b.items[i].minX <= self.maxX; ++i) {
+                const Item& it = b.items[i];
+                if (it.proxy == idx || it.maxX < self.minX || it.minY > self.maxY ||
+                    it.maxY < self.minY)
+                    continue;
+                Proxy& q = proxies_[it.proxy];
+                auto e =
+                    std::lower_bound(q.partners.begin(), q.partners.end(), self.id,
+                                     [](const Partner& x, std::uint64_t v) { return x.id < v; });
+                if (e == q.partners.end() || e->proxy != idx) continue;
+                out.push_back({Notice::Exit, q.collider, &c, it.proxy, idx, q.serial, p.serial});
+                q.partners.erase(e);
+            }
+        }
+        EraseItem(p.bucket, slots_[idx]);
+        if (p.inQueriers) std::erase(queriers_, idx);
+        // Cleared field by field so that a pooled area coming back reuses the capacity.
+        p.collider = nullptr;
+        p.live = false;
+        p.inQueriers = false;
+        p.seenCount = 0;
+        p.seenLastId = 0;
+        p.receivers.clear();
+        marks_[idx] = 0;
+        receives_[idx] = 0;
+        freeProxies_.push_back(idx);
+        c.triggers_ = nullptr;
+        c.proxy_ = Collider::NO_PROXY;
+    }
+    if (!notify) return;
+    // Pairs whose enter is still queued in this step never started, so they get no exit.
+    std::erase_if(out, [this](const Pending& n) { return EnterPending(n.owner, n.other); });
+    std::sort(out.begin(), out.end(), [](const Pending& a, const Pending& b) {
+        if (a.owner->InstanceId() != b.owner->InstanceId())
+            return a.owner->InstanceId() < b.owner->InstanceId();
+        return a.other->InstanceId() < b.other->InstanceId();
+    });
+    for (const Pending& n : out) {
+        Send(Notice::Exit, n.ownerProxy, n.ownerSerial, *n.owner, *n.other);
+        Send(Notice::Exit, n.otherProxy, n.otherSerial, *n.other, *n.owner);
+    }
+}
+
+std::uint32_t TriggerWorld::NextToken() {
+    if (++token_ == 0) {
+        std::fill(marks_.begin(), marks_.end(), 0);
+        token_ = 1;
+    }
+    return token_;
+}
+
+void TriggerWorld::AfterPhysicsStep() {
+    UpdateBounds();
+    QueryPairs();
+    Dispatch();
+}
+
+void TriggerWorld::UpdateBounds() {
+    retag_.clear();
+    hits_.clear();
+    // In creation order, which is close to memory order for the colliders and their objects.
+    for (std::uint32_t idx = 0; idx < proxies_.size(); ++idx) {
+        Proxy& p = proxies_[idx];
+        if (!p.live) continue;
+        Item& item = buckets_[p.bucket].items[slots_[idx]];
+        // A destroyed area stays until its OnDisable at the end of the frame sends its exits;
+        // meanwhile its notices are held back (see Dispatch).
+        item.skip = false;
+        item.jumped = false;
+        if (p.fresh) hits_.push_back(idx);
+        if (item.owner->tag() != buckets_[p.bucket].tag) retag_.push_back(idx);
+        const float oldMinX = item.minX;
+        ComputeBounds(p, item);
+        // An area that jumped (a monster wrapping round, an object placed anew) is taken out and
+        // merged back, so that the insertion sort below only sees small moves.
+        item.jumped = std::fabs(item.minX - oldMinX) > std::max(1.0f, buckets_[p.bucket].maxWidth);
+        const auto& comps = item.owner->components();
+        if (comps.size() != p.seenCount || comps.back()->InstanceId() != p.seenLastId)
+            ReadReceivers(p);
+        receives_[idx] = p.receivers.empty() ? 0 : 1;
+    }
+    for (Bucket& b : buckets_) {
+        std::vector<Item>& v = b.items;
+        const std::size_t n = v.size();
+        float maxWidth = 0, maxX = -std::numeric_limits<float>::infinity();
+        jumped_.clear();
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Item& item = v[i];
+            maxWidth = std::max(maxWidth, item.maxX - item.minX);
+            maxX = std::max(maxX, item.maxX);
+            if (item.jumped) {
+                jumped_.push_back(item);
+            } else {
+                if (w != i) v[w] = item;
+                ++w;
+            }
+        }
+        b.maxWidth = maxWidth;
+        b.maxX = maxX;
+        v.resize(w);
+        const bool reslot = w != n;
+        // Insertion sort: from one step to the next the order barely changes.
+        for (std::size_t i = 1; i < w; ++i) {
+            if (v[i - 1].minX <= v[i].minX) continue;
+            const Item x = v[i];
+            std::size_t j = i;
+            do {
+                v[j] = v[j - 1];
+                slots_[v[j].proxy] = static_cast<std::uint32_t>(j);
+                --j;
+            } while (j > 0 && v[j - 1].minX > x.minX);
+            v[j] = x;
+            slots_[x.proxy] = static_cast<std::uint32_t>(j);
+        }
+        if (!jumped_.empty()) {
+            std::sort(jumped_.begin(), jumped_.end(),
+                      [](const Item& l, const Item& r) { return l.minX < r.minX; });
+            v.resize(n);
+            std::size_t i = w, j = jumped_.size();
+            for (std::size_t out = n; j > 0;) {
+                if (i > 0 && v[i - 1].minX > jumped_[j - 1].minX) {
+                    v[--out] = v[--i];
+                } else {
+                    v[--out] = jumped_[--j];
+                }
+            }
+        }
+        if (reslot)
+            for (std::size_t i = 0; i < n; ++i) slots_[v[i].proxy] = static_cast<std::uint32_t>(i);
+    }
+    for (std::uint32_t idx : retag_) {
+        Proxy& p = proxies_[idx];
+        std::uint32_t to = BucketFor(p.collider->tag());
+        if (to == NO_BUCKET) continue;
+        Item item = buckets_[p.bucket].items[slots_[idx]];
+        EraseItem(p.bucket, slots_[idx]);
+        InsertItem(to, item);
+    }
+    // Interests are read at the first step rather than at enable: a template's fields are set
+    // after the component was added to an active object. Reading may add tag lists, so it waits
+    // until the lists are no longer being walked.
+    for (std::uint32_t idx : hits_) {
+        Proxy& p = proxies_[idx];
+        p.fresh = false;
+        SetInterests(idx, ResolveInterests(*p.collider));
+    }
+}
+
+bool TriggerWorld::NarrowOverlap(const Item& a, const Item& b) const {
+    if (!a.circle && !b.circle) return true;  // the bounds are the boxes
+    const Proxy& pa = proxies_[a.proxy];
+    const Proxy& pb = proxies_[b.proxy];
+    if (a.circle && b.circle) {
+        float dx = pa.cx - pb.cx, dy = pa.cy - pb.cy, rr = pa.radius + pb.radius;
+        return dx * dx + dy * dy <= rr * rr;
+    }
+    const Proxy& c = a.circle ? pa : pb;
+    const Item& box = a.circle ? b : a;
+    return CircleBox(c.cx, c.cy, c.radius, box.minX, box.minY, box.maxX, box.maxY);
+}
+
+void TriggerWorld::QueryPairs() {
+    exits_.clear();
+    enters_.clear();
+    stays_.clear();
+    std::size_t keep = 0;
+    for (std::size_t k = 0; k < queriers_.size(); ++k) {
+        const std::uint32_t q = queriers_[k];
+        Proxy& qp = proxies_[q];
+        const Item qi = buckets_[qp.bucket].items[slots_[q]];
+        const std::uint64_t ownBit = std::uint64_t{1} << qp.bucket;
+        const std::uint32_t token = NextToken();
+        hits_.clear();
+        std::uint64_t mask = qi.skip ? 0 : qi.interestMask;
+        while (mask) {
+            const std::uint32_t bi = static_cast<std::uint32_t>(std::countr_zero(mask));
+            mask &= mask - 1;
+            if (bi >= buckets_.size()) break;
+            const std::vector<Item>& items = buckets_[bi].items;
+            const std::size_t n = items.size();
+            if (n == 0 || items.front().minX > qi.maxX || buckets_[bi].maxX < qi.minX) continue;
+            for (std::size_t i = FirstFrom(items, qi.minX - buckets_[bi].maxWidth);
+                 i < n && items[i].minX <= qi.maxX; ++i) {
+                const Item& it = items[i];
+                if (it.maxX < qi.minX || it.minY > qi.maxY || it.maxY < qi.minY) continue;
+                if (it.skip || it.owner == qi.owner) continue;
+                // When both sides care, the lower id owns the pair.
+                if ((it.interestMask & ownBit) && it.id < qi.id) continue;
+                if ((qi.circle || it.circle) && !NarrowOverlap(qi, it)) continue;
+                marks_[it.proxy] = token;
+                hits_.push_back(it.proxy);
+            }
+        }
+
+        std::vector<Partner>& parts = qp.partners;
+        if (hits_.empty() && parts.empty()) {
+            if (qi.interestMask == 0) {
+                qp.inQueriers = false;
+            } else {
+                queriers_[keep++] = q;
+            }
+            continue;
+        }
+
+        // Pairs kept or lost, in id order.
+        const bool qReceives = receives_[q] != 0;
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const Partner e = parts[i];
+            if (marks_[e.proxy] == token) {
+                marks_[e.proxy] = 0;
+                if (w != i) parts[w] = e;
+                ++w;
+                if (qReceives || receives_[e.proxy])
+                    stays_.push_back(
+                        {Notice::Stay, qp.collider, e.collider, q, e.proxy, qp.serial, e.serial});
+            } else {
+                exits_.push_back(
+                    {Notice::Exit, qp.collider, e.collider, q, e.proxy, qp.serial, e.serial});
+            }
+        }
+        parts.resize(w);
+
+        // New pairs, merged into the sorted list.
+        fresh_.clear();
+        if (w == hits_.size()) hits_.clear();  // every hit was an old pair
+        for (std::uint32_t h : hits_) {
+            if (marks_[h] != token) continue;
+            const Proxy& hp = proxies_[h];
+            fresh_.push_back({hp.collider->InstanceId(), hp.collider, h, hp.serial});
+        }
+        if (!fresh_.empty()) {
+            std::sort(fresh_.begin(), fresh_.end(),
+                      [](const Partner& a, const Partner& b) { return a.id < b.id; });
+            for (const Partner& e : fresh_)
+                enters_.push_back(
+                    {Notice::Enter, qp.collider, e.collider, q, e.proxy, qp.serial, e.serial});
+            std::size_t i = w, j = fresh_.size();
+            parts.resize(w + fresh_.size());
+            for (std::size_t out = parts.size(); j > 0;) {
+                if (i > 0 && parts[i - 1].id > fresh_[j - 1].id) {
+                    parts[--out] = parts[--i];
+                } else {
+                    parts[--out] = fresh_[--j];
+                }
+            }
+        }
+
+        if (qi.interestMask == 0 && parts.empty()) {
+            qp.inQueriers = false;
+        } else {
+            queriers_[keep++] = q;
+        }
+    }
+    queriers_.resize(keep);
+}
+
+void TriggerWorld::DropPair(std::uint32_t ownerProxy, const Collider* other) {
+    std::vector<Partner>& parts = proxies_[ownerProxy].partners;
+    auto e = std::lower_bound(parts.begin(), parts.end(), other->InstanceId(),
+                              [](const Partner& x, std::uint64_t v) { return x.id < v; });
+    if (e != parts.end() && e->collider == other) parts.erase(e);
+}
+
+bool TriggerWorld::Valid(const Collider* c, std::uint32_t proxy, std::uint32_t serial) const {
+    return c->proxy_ == proxy && c->serial_ == serial && !c->IsDestroyed();
+}
+
+void TriggerWorld::Dispatch() {
+    struct Group {
+        std::vector<Pending>* list;
+        Notice kind;
+    };
+    const Group groups[] = {
+        {&exits_, Notice::Exit}, {&enters_, Notice::Enter}, {&stays_, Notice::Stay}};
+    for (int g = 0; g < 3; ++g) {
+        dispatchGroup_ = g;
+        std::vector<Pending>& list = *groups[g].list;
+        for (dispatchPos_ = 0; dispatchPos_ < list.size(); ++dispatchPos_) {
+            const Pending n = list[dispatchPos_];
+            if (n.kind == Notice::Exit) {
+                // The pair is already gone from the lists, so nothing else would send these.
+                Send(n.kind, n.ownerProxy, n.ownerSerial, *n.owner, *n.other);
+                Send(n.kind, n.otherProxy, n.otherSerial, *n.other, *n.owner);
+                continue;
+            }
+            if (!Valid(n.owner, n.ownerProxy, n.ownerSerial) ||
+                !Valid(n.other, n.otherProxy, n.otherSerial)) {
+                // An enter that never went out leaves no pair behind, so no exit follows.
+                if (n.kind == Notice::Enter && n.owner->proxy_ == n.ownerProxy &&
+                    n.owner->serial_ == n.ownerSerial)
+                    DropPair(n.ownerProxy, n.other);
+                continue;
+            }
+            Send(n.kind, n.ownerProxy, n.ownerSerial, *n.owner, *n.other);
+            // The owner's side heard it, so the pair stands and its exit will follow.
+            if (!Valid(n.owner, n.ownerProxy, n.ownerSerial) ||
+                !Valid(n.other, n.otherProxy, n.otherSerial))
+                continue;
+            Send(n.kind, n.otherProxy, n.otherSerial, *n.other, *n.owner);
+        }
+    }
+    dispatchGroup_ = -1;
+    dispatchPos_ = 0;
+}
+
+void TriggerWorld::ReadReceivers(Proxy& p) {
+    const auto& comps = p.collider->gameObject()->components();
+    p.seenCount = comps.size();
+    p.seenLastId = comps.empty() ? 0 : comps.back()->InstanceId();
+    p.receivers.clear();
+    for (const auto& c : comps) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (b && !dynamic_cast<Collider*>(b)) p.receivers.push_back(b);
+    }
+}
+
+bool TriggerWorld::CheckReceivers(std::uint32_t proxy) {
+    Proxy& p = proxies_[proxy];
+    // Components are only appended (each with a new id) or erased, so the count and the last
+    // one's id tell whether the list changed since it was read.
+    const auto& comps = p.collider->gameObject()->components();
+    if (comps.size() != p.seenCount ||
+        (!comps.empty() && comps.back()->InstanceId() != p.seenLastId))
+        ReadReceivers(p);
+    return !p.receivers.empty();
+}
+
+void TriggerWorld::Send(Notice kind, std::uint32_t proxy, std::uint32_t serial, Collider& self,
+                        Collider& other) {
+    const std::size_t base = sendStack_.size();
+    if (self.triggers_ == this && self.proxy_ == proxy && self.serial_ == serial) {
+        if (!CheckReceivers(proxy)) return;
+        const std::vector<Behaviour*>& r = proxies_[proxy].receivers;
+        sendStack_.insert(sendStack_.end(), r.begin(), r.end());
+    } else {
+        // The area has left already; read its object's behaviours directly.
+        for (const auto& c : self.gameObject()->components()) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (b && !dynamic_cast<Collider*>(b)) sendStack_.push_back(b);
+        }
+    }
+    // Indexed: a receiver may cause nested notices that grow the stack.
+    const std::size_t end = sendStack_.size();
+    for (std::size_t i = base; i < end; ++i) {
+        Behaviour* b = sendStack_[i];
+        if (kind == Notice::Exit) {
+            b->OnTriggerExit(other);
+        } else if (!b->IsDestroyed()) {
+            if (kind == Notice::Enter) {
+                b->OnTriggerEnter(other);
+            } else {
+                b->OnTriggerStay(other);
+            }
+        }
+    }
+    sendStack_.resize(base);
+}
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/World.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class Component;
+
+// Finds the overlapping trigger areas after every physics step and sends the enter, stay and exit
+// notices to every behaviour of both objects, naming the other collider.
+//
+// Pairs: two areas pair when they overlap (touching edges count) and at least one cares about the
+// other's tag; areas of one object never pair. A pair is owned by the side that asked for it (the
+// one caring about the other's tag; the lower InstanceId when both do).
+//
+// Order of one step: all exits, then all enters, then all stays (a pair gets a stay on every step
+// after its enter). Within each group pairs go by the owner's InstanceId, then the other's. Each
+// pair notifies the owner's object first, then the other's; within an object its behaviours go in
+// component order. Exits reach every behaviour still attached (those of a dying object too); enters
+// and stays skip behaviours already destroyed. Colliders themselves take no notices. The receivers
+// of an object are read once per step: a behaviour added during a step's notices hears from the
+// next step on.
+//
+// Destruction: from Destroy until the end of the frame an area keeps its pairs but sends and gets
+// no enters or stays; its OnDisable then sends the exits. Notices survive callbacks that disable,
+// destroy or create areas: an enter still queued for an area that left is dropped (no exit
+// follows).
+//
+// Broadphase: one list per tag kept sorted by min x (insertion sort, the lists are nearly sorted
+// from step to step); an area queries only the lists of the tags it cares about. A warm step
+// allocates nothing. At most MAX_TAGS distinct tags (interest tags included).
+class TriggerWorld : public WorldSystem {
+public:
+    static constexpr std::size_t MAX_TAGS = 64;
+
+    explicit TriggerWorld(World& world);
+    ~TriggerWorld() override;
+
+    void AfterPhysicsStep() override;
+
+    // Exact overlap test of the two areas' current world shapes, whether registered or not.
+    static bool Overlaps(const Collider& a, const Collider& b);
+    std::size_t PairCount() const;
+    std::size_t ColliderCount() const { return proxies_.size() - freeProxies_.size(); }
+    // Colliders currently paired with `c`, in no particular order.
+    std::vector<Collider*> PartnersOf(const Collider& c) const;
+    // Current pairs as (owner, other), in notice order.
+    std::vector<std::pair<Collider*, Collider*>> Pairs() const;
+
+private:
+    friend class Collider;
+
+    enum class Notice : std::uint8_t { Enter, Stay, Exit };
+
+    // One area in its tag's list; what the sweep needs, kept together.
+    struct Item {
+        float minX, maxX, minY, maxY;
+        std::uint64_t id;            // the collider's InstanceId
+        std::uint64_t interestMask;  // tag lists it queries
+        const GameObject* owner;
+        std::uint32_t proxy;
+        bool circle;
+        bool skip;    // left out of this step: destroyed (waiting for OnDisable) or a broken shape
+        bool jumped;  // moved too far this step for the insertion sort
+    };
+    struct Bucket {
+        std::string tag;
+        std::vector<Item> items;  // sorted by minX after each step
+        float maxWidth = 0;
+        float maxX = 0;  // largest max x
+    };
+    struct Partner {
+        std::uint64_t id;
+        Collider* collider;
+        std::uint32_t proxy;
+        std::uint32_t serial;
+    };
+    struct Proxy {
+        Collider* collider = nullptr;
+        std::uint32_t serial = 0;
+        std::uint32_t bucket = 0;
+        float cx = 0, cy = 0, radius = 0;  // circle centre and radius
+        bool live = false;
+        bool fresh = false;  // interests not yet read at a step
+        bool inQueriers = false;
+        std::vector<Partner> partners;  // pairs this side owns, sorted by id
+        // The object's components when `receivers` was read: their count and the last one's id.
+        std::size_t seenCount = 0;
+        std::uint64_t seenLastId = 0;
+        std::vector<Behaviour*> receivers;  // the object's behaviours other than colliders
+    };
+    struct Pending {
+        Notice kind;
+        Collider* owner;
+        Collider* other;
+        std::uint32_t ownerProxy, otherProxy;
+        std::uint32_t ownerSerial, otherSerial;
+    };
+
+    void Register(Collider& c);
+    void Unregister(Collider& c, bool notify);
+    void RefreshInterests(Collider& c);
+
+    std::uint32_t BucketFor(const std::string& tag);
+    std::uint64_t ResolveInterests(const Collider& c);
+    void ComputeBounds(Proxy& p, Item& item);
+    void InsertItem(std::uint32_t bucket, const Item& item);
+    void EraseItem(std::uint32_t bucket, std::uint32_t slot);
+    void UpdateBounds();
+    void QueryPairs();
+    void Dispatch();
+    bool NarrowOverlap(const Item& a, const Item& b) const;
+    void SetInterests(std::uint32_t proxy, std::uint64_t mask);
+    bool CheckReceivers(std::uint32_t proxy);
+    void ReadReceivers(Proxy& p);
+    void Send(Notice kind, std::uint32_t proxy, std::uint32_t serial, Collider& self,
+              Collider& other);
+    bool Valid(const Collider* c, std::uint32_t proxy, std::uint32_t serial) const;
+    void DropPair(std::uint32_t ownerProxy, const Collider* other);
+    bool EnterPending(const Collider* a, const Collider* b) const;
+    std::uint32_t NextToken();
+
+    World& world_;
+    std::vector<Bucket> buckets_;
+    std::vector<Proxy> proxies_;
+    std::vector<std::uint32_t> freeProxies_;
+    std::vector<std::uint32_t> queriers_;  // proxies with interests, by id
+    std::vector<std::uint32_t> marks_;     // per proxy, the token of the query that hit it
+    std::vector<std::uint32_t> slots_;     // per proxy, its index in its bucket's items
+    std::vector<std::uint8_t> receives_;   // per proxy, whether its object has receivers
+    std::uint32_t token_ = 0;
+    std::uint32_t nextSerial_ = 0;
+    bool tagLimitLogged_ = false;
+
+    // Scratch of one step, kept for its capacity.
+    std::vector<std::uint32_t> hits_;
+    std::vector<Partner> fresh_;
+    std::vector<std::uint32_t> retag_;
+    std::vector<Item> jumped_;
+    std::vector<Pending> exits_, enters_, stays_;
+    std::vector<Behaviour*> sendStack_;
+    // While a step's notices go out: the group being sent (0 exits, 1 enters, 2 stays) and the
+    // position in it, so that a collider leaving meanwhile knows which enters never went out.
+    int dispatchGroup_ = -1;
+    std::size_t dispatchPos_ = 0;
+};
+
+}  // namespace engine

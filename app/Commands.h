@@ -7,4 +7,7 @@ namespace brindle_app {
 // `brindle data check [DIR]`.
 int RunDataCommand(const Cli& cli);
 
+// `brindle save show FILE` and `brindle save write RECORD.json FILE`.
+int RunSaveCommand(const Cli& cli);
+
 }  // namespace brindle_app

@@ -7,6 +7,7 @@
 #include "app/Commands.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
+#include "services/BuildSettings.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::map<std::string, Command> Commands() {
           "       brindle save write RECORD.json FILE [--version V]\n"
           "Decodes a save file to its JSON record, or encodes a record into a save file. The\n"
           "cipher key follows the version in the file name unless --version is given.\n",
-          [](const Cli&) { return NotYet("save", "the persistence work"); }}},
+          brindle_app::RunSaveCommand}},
     };
 }
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     Cli cli = brindle_app::ParseCli(argc, argv, {"json", "progress", "endless", "tutorial"});
     engine::Log::SetEcho(false, true);
     if (!cli.saveDir.empty()) engine::Storage::SetDefaultPersistentDataPath(cli.saveDir);
+    BuildSettings::UseDataDir(brindle_app::ResolveDataDir(cli));
 
     auto commands = Commands();
     if (cli.words.empty()) {

@@ -7,6 +7,8 @@ struct AbilityTreeUpgraded {
     int AbilityId = 0;
     bool IsBought = false;
     int AbilitySubLevel = 0;
+
+    bool operator==(const AbilityTreeUpgraded&) const = default;
 };
 
 }  // namespace Quarlow::TowerDefense

@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "core/AbilityTreeUpgraded.h"
+#include "core/ISaveable.h"
+#include "core/ItemType.h"
 #include "engine/Behaviour.h"
 #include "engine/WeakRef.h"
 #include "match/LevelInfo.h"
 
 // The one live holder of the player's currencies and progress; every part that needs them reads
 // and writes these fields directly. The defaults are those of a new save.
-class PlayerResources : public engine::Behaviour {
+class PlayerResources : public engine::Behaviour, public GameSave::ISaveable {
 public:
     static thread_local engine::WeakRef<PlayerResources> Instance;
 
@@ -47,4 +49,13 @@ public:
 
     // The first one made becomes Instance and survives scene changes; a later one removes itself.
     void Awake() override;
+
+    // Takes every field of the record that exists here.
+    void LoadData(const GameSave::GameData& data) override;
+    // Writes every field into the record; the record's own IsAutoSignIn passes through untouched.
+    void SaveData(GameSave::GameData& data) override;
+
+    // Credits (or, for a negative amount, takes) a currency of the single instance; an unknown kind
+    // changes nothing.
+    static void GivePlayerResources(ItemType itemType, int amount);
 };

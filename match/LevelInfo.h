@@ -14,6 +14,14 @@ struct LevelInfo {
     bool IsCleared = false;
     bool IsClearFullHP = false;
     bool IsClearFast = false;
+
+    bool operator==(const LevelInfo&) const = default;
+
+    // "Win", "Full HP" and "Win fast", one star each.
+    int StarCount() const {
+        return static_cast<int>(IsCleared) + static_cast<int>(IsClearFullHP) +
+               static_cast<int>(IsClearFast);
+    }
 };
 
 }  // namespace Quarlow::TowerDefense

@@ -1,0 +1,227 @@
+#include "progress/FileHandler.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/Storage.h"
+#include "progress/EncryptFile.h"
+#include "progress/SaveJson.h"
+#include "services/BuildSettings.h"
+#include "services/DurableFile.h"
+
+namespace GameSave {
+
+namespace {
+
+std::optional<std::vector<long>> ParseVersion(const std::string& text) {
+    std::vector<long> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t dot = text.find('.', start);
+        std::string_view piece(text.data() + start,
+                               (dot == std::string::npos ? text.size() : dot) - start);
+        if (piece.empty() || piece.size() > 9) return std::nullopt;
+        long value = 0;
+        auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+        if (ec != std::errc() || ptr != piece.data() + piece.size()) return std::nullopt;
+        parts.push_back(value);
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return parts;
+}
+
+bool HasCipherEntry(const std::string& version) {
+    auto settings = BuildSettings::Current();
+    return settings->EncryptionKeys.count(version) && settings->EncryptionIVs.count(version);
+}
+
+bool EndsWithDat(const std::string& name) {
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".dat") == 0;
+}
+
+}  // namespace
+
+FileHandler::FileHandler(std::string directoryPath, std::string fileName, bool useEncryption,
+                         bool prettyPrint)
+    : DirectoryPath(std::move(directoryPath)),
+      FileName(std::move(fileName)),
+      UseEncryption(useEncryption),
+      PrettyPrint(prettyPrint) {}
+
+std::string FileHandler::VersionOfFileName(const std::string& fileName) {
+    return fileName.substr(0, fileName.find('_'));
+}
+
+std::optional<int> FileHandler::CompareVersions(const std::string& a, const std::string& b) {
+    auto pa = ParseVersion(a);
+    auto pb = ParseVersion(b);
+    if (!pa || !pb) return std::nullopt;
+    std::size_t n = std::max(pa->size(), pb->size());
+    for (std::size_t i = 0; i < n; ++i) {
+        long x = i < pa->size() ? (*pa)[i] : 0;
+        long y = i < pb->size() ? (*pb)[i] : 0;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+std::optional<GameData> FileHandler::DecodeFile(const Bytes& bytes, const std::string& version,
+                                                bool useEncryption) {
+    const Bytes* plain = &bytes;
+    std::optional<Bytes> decrypted;
+    if (useEncryption) {
+        decrypted = EncryptFile::Decrypt(bytes, version);
+        if (!decrypted)
+            throw EncryptFile::DecryptError("Game Version " + version + " has no Encrypt Key");
+        plain = &*decrypted;
+    }
+    std::string_view text(reinterpret_cast<const char*>(plain->data()), plain->size());
+    return SaveJson::Parse(text);
+}
+
+std::optional<FileHandler::Bytes> FileHandler::EncodeFile(const GameData& data,
+                                                          const std::string& version,
+                                                          bool useEncryption, bool prettyPrint) {
+    std::string text = SaveJson::ToText(data, prettyPrint);
+    Bytes bytes(text.begin(), text.end());
+    if (!useEncryption) return bytes;
+    return EncryptFile::Encrypt(bytes, version);
+}
+
+void FileHandler::LogLoadFailure(const std::string& path, const std::string& what) const {
+    engine::Log::Error("Failed to load game data file at: " + path + "\n" + what);
+}
+
+std::optional<GameData> FileHandler::ReadFile(const std::string& path,
+                                              const std::string& version) const {
+    Bytes bytes;
+    std::string error;
+    if (!DurableFile::Read(path, bytes, error)) throw std::runtime_error(error);
+    return DecodeFile(bytes, version, UseEncryption);
+}
+
+bool FileHandler::Write(const GameData& data, std::string* text) {
+    finalPath_ = engine::Storage::Join(DirectoryPath, FileName);
+    const std::string version = VersionOfFileName(FileName);
+    try {
+        std::string dir = std::filesystem::path(finalPath_).parent_path().string();
+        if (!dir.empty() && !engine::Storage::EnsureDirectory(dir))
+            throw std::runtime_error("cannot create the directory " + dir);
+        std::string json = SaveJson::ToText(data, PrettyPrint);
+        Bytes bytes(json.begin(), json.end());
+        if (UseEncryption) {
+            auto encrypted = EncryptFile::Encrypt(bytes, version);
+            // Without a key nothing is written and the previous file stays as it was.
+            if (!encrypted) throw std::runtime_error("no Encrypt Key for version " + version);
+            bytes = std::move(*encrypted);
+        }
+        std::string error;
+        if (!DurableFile::Write(finalPath_, bytes.data(), bytes.size(), BackupPathFor(finalPath_),
+                                error))
+            throw std::runtime_error(error);
+        if (text) *text = std::move(json);
+        return true;
+    } catch (const std::exception& e) {
+        engine::Log::Error("Failed to save game data at: " + finalPath_ + "\n" + e.what());
+        return false;
+    }
+}
+
+void FileHandler::Save(const GameData& data) {
+    Write(data, nullptr);
+}
+
+std::string FileHandler::SaveCloud(const GameData& data) {
+    std::string text;
+    if (!Write(data, &text)) return "";
+    return text;
+}
+
+std::optional<GameData> FileHandler::LoadOwnFile(bool& existed) {
+    const std::string version = VersionOfFileName(FileName);
+    existed = false;
+    for (const std::string& path : {finalPath_, BackupPathFor(finalPath_)}) {
+        if (!DurableFile::Exists(path)) continue;
+        existed = true;
+        try {
+            if (auto record = ReadFile(path, version)) {
+                if (path != finalPath_) engine::Log::Warning("Save read from the backup " + path);
+                return record;
+            }
+        } catch (const std::exception& e) {
+            LogLoadFailure(path, e.what());
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<GameData> FileHandler::Load() {
+    finalPath_ = engine::Storage::Join(DirectoryPath, FileName);
+    bool existed = false;
+    if (auto record = LoadOwnFile(existed)) return record;
+    // A broken file of this version must not cost the player everything: an older version's
+    // progress is still better than a new game.
+    return FallbackSearch(false, true);
+}
+
+std::optional<GameData> FileHandler::LoadCloud(const std::string& loadedData) {
+    finalPath_ = engine::Storage::Join(DirectoryPath, FileName);
+    try {
+        if (auto record = SaveJson::Parse(loadedData)) return record;
+    } catch (const std::exception& e) {
+        throw CloudLoadError(std::string("malformed cloud text: ") + e.what());
+    }
+    return FallbackSearch(true, false);
+}
+
+// The newest "*.dat" file not newer than the running version that the cipher can read; the
+// directory's listing order says nothing about which file is newest.
+std::optional<GameData> FileHandler::FallbackSearch(bool throwOnFailure, bool skipOwn) {
+    const std::string running = VersionOfFileName(FileName);
+    const std::string ownSuffix = FileName.substr(running.size());
+    struct Candidate {
+        std::string version;
+        std::string name;
+        std::string path;
+    };
+    std::vector<Candidate> candidates;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(DirectoryPath, ec)) {
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError)) continue;
+        std::string name = entry.path().filename().string();
+        if (!EndsWithDat(name) || (skipOwn && name == FileName)) continue;
+        std::string version = VersionOfFileName(name);
+        auto order = CompareVersions(version, running);
+        if (!order || *order > 0) continue;
+        if (UseEncryption && !HasCipherEntry(version)) continue;
+        candidates.push_back({version, name, entry.path().string()});
+    }
+    std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+        int order = *CompareVersions(a.version, b.version);
+        if (order != 0) return order > 0;
+        bool aOwn = a.name.substr(a.version.size()) == ownSuffix;
+        bool bOwn = b.name.substr(b.version.size()) == ownSuffix;
+        if (aOwn != bOwn) return aOwn;
+        return a.name < b.name;
+    });
+    std::string lastFailure;
+    for (const auto& c : candidates) {
+        for (const std::string& path : {c.path, BackupPathFor(c.path)}) {
+            if (path != c.path && !DurableFile::Exists(path)) continue;
+            try {
+                if (auto record = ReadFile(path, c.version)) return record;
+            } catch (const std::exception& e) {
+                LogLoadFailure(path, e.what());
+                lastFailure = path + ": " + e.what();
+            }
+        }
+    }
+    if (throwOnFailure && !lastFailure.empty()) throw CloudLoadError(lastFailure);
+    return std::nullopt;
+}
+
+}  // namespace GameSave

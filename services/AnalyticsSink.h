@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+enum class ProgressionStatus { Start, Complete, Fail };
+enum class ResourceFlow { Source, Sink };
+
+// Where the game's analytics events go: the analytics service installs its connection here.
+// Design event ids are already joined from their parts with ":".
+class AnalyticsSink {
+public:
+    virtual ~AnalyticsSink() = default;
+    virtual void DesignEvent(const std::string& eventId) = 0;
+    // `second` is empty for a one-part progression.
+    virtual void ProgressionEvent(ProgressionStatus status, const std::string& first,
+                                  const std::string& second, std::optional<int> score) = 0;
+    virtual void ResourceEvent(ResourceFlow flow, const std::string& currency, float amount,
+                               const std::string& itemType, const std::string& itemId) = 0;
+};

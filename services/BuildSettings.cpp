@@ -1,0 +1,105 @@
+#include "services/BuildSettings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+
+namespace {
+
+std::mutex processMutex;
+std::shared_ptr<const BuildSettings> processDefault;
+thread_local std::shared_ptr<const BuildSettings> threadOverride;
+
+std::string DefaultPath() {
+    if (const char* p = std::getenv("BRINDLE_BUILD_SETTINGS"); p && *p) return p;
+    if (const char* d = std::getenv("BRINDLE_DATA_DIR"); d && *d)
+        return std::string(d) + "/settings/build.json";
+    return "data/settings/build.json";
+}
+
+std::map<std::string, std::string> TextMap(const nlohmann::json& j, const char* name) {
+    std::map<std::string, std::string> out;
+    if (!j.contains(name)) return out;
+    const auto& m = j.at(name);
+    if (!m.is_object()) throw std::runtime_error(std::string(name) + ": expected an object");
+    for (const auto& [k, v] : m.items()) {
+        if (!v.is_string())
+            throw std::runtime_error(std::string(name) + "/" + k + ": expected text");
+        out[k] = v.get<std::string>();
+    }
+    return out;
+}
+
+template <class T>
+void Take(const nlohmann::json& j, const char* name, T& field) {
+    if (j.contains(name)) field = j.at(name).get<T>();
+}
+
+}  // namespace
+
+std::optional<BuildSettings> BuildSettings::LoadFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + path;
+        return std::nullopt;
+    }
+    try {
+        nlohmann::json j = nlohmann::json::parse(in);
+        if (!j.is_object()) throw std::runtime_error("expected an object");
+        BuildSettings s;
+        Take(j, "GameVersion", s.GameVersion);
+        Take(j, "SaveFileName", s.SaveFileName);
+        Take(j, "EncryptData", s.EncryptData);
+        Take(j, "JsonPretty", s.JsonPretty);
+        s.EncryptionKeys = TextMap(j, "EncryptionKeys");
+        s.EncryptionIVs = TextMap(j, "EncryptionIVs");
+        return s;
+    } catch (const std::exception& e) {
+        if (error) *error = path + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+std::shared_ptr<const BuildSettings> BuildSettings::Current() {
+    if (threadOverride) return threadOverride;
+    std::lock_guard lock(processMutex);
+    if (!processDefault) {
+        std::string error;
+        std::string path = DefaultPath();
+        if (auto s = LoadFile(path, &error)) {
+            processDefault = std::make_shared<const BuildSettings>(std::move(*s));
+        } else {
+            engine::Log::Error("Build settings not read: " + error);
+            processDefault = std::make_shared<const BuildSettings>();
+        }
+    }
+    return processDefault;
+}
+
+void BuildSettings::SetProcessDefault(BuildSettings settings) {
+    std::lock_guard lock(processMutex);
+    processDefault = std::make_shared<const BuildSettings>(std::move(settings));
+}
+
+bool BuildSettings::UseDataDir(const std::string& dataDir) {
+    if (const char* p = std::getenv("BRINDLE_BUILD_SETTINGS"); p && *p) return true;
+    std::string error;
+    auto s = LoadFile(dataDir + "/settings/build.json", &error);
+    if (!s) {
+        engine::Log::Error("Build settings not read: " + error);
+        return false;
+    }
+    SetProcessDefault(std::move(*s));
+    return true;
+}
+
+BuildSettings::ScopedOverride::ScopedOverride(BuildSettings settings) : previous_(threadOverride) {
+    threadOverride = std::make_shared<const BuildSettings>(std::move(settings));
+}
+
+BuildSettings::ScopedOverride::~ScopedOverride() {
+    threadOverride = previous_;
+}

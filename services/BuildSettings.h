@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Settings of the build: the running version, the save file's configured name and switches, and
+// the save cipher's key and vector per save-format version. They live in data/settings/build.json
+// so that no key is a code literal; $BRINDLE_BUILD_SETTINGS names another file.
+struct BuildSettings {
+    std::string GameVersion;
+    std::string SaveFileName;
+    bool EncryptData = true;
+    bool JsonPretty = false;
+    std::map<std::string, std::string> EncryptionKeys;
+    std::map<std::string, std::string> EncryptionIVs;
+
+    // Reads one settings file; nullopt (with the reason in `error`) when it cannot be read.
+    static std::optional<BuildSettings> LoadFile(const std::string& path, std::string* error);
+
+    // The settings in force on this thread: a test's override, else the process default, which is
+    // read on first use from $BRINDLE_BUILD_SETTINGS, else $BRINDLE_DATA_DIR/settings/build.json,
+    // else ./data/settings/build.json. A missing file leaves every table empty (and is logged).
+    static std::shared_ptr<const BuildSettings> Current();
+    static void SetProcessDefault(BuildSettings settings);
+    // Reads DIR/settings/build.json as the process default; false (logged) when it cannot. A file
+    // named by $BRINDLE_BUILD_SETTINGS wins over it.
+    static bool UseDataDir(const std::string& dataDir);
+
+    // Replaces the settings on the current thread for its lifetime (tests, tools).
+    class ScopedOverride {
+    public:
+        explicit ScopedOverride(BuildSettings settings);
+        ~ScopedOverride();
+        ScopedOverride(const ScopedOverride&) = delete;
+        ScopedOverride& operator=(const ScopedOverride&) = delete;
+
+    private:
+        std::shared_ptr<const BuildSettings> previous_;
+    };
+};

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <ctime>
+#include <string>
+
+#include "core/GameData.h"
+#include "core/GameSaveData.h"
+#include "core/PlayerResources.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "progress/DateTimeText.h"
+#include "progress/LoginBookkeeping.h"
+#include "progress/SpriteDataManager.h"
+#include "services/Analytics.h"
+
+using Quarlow::TowerDefense::GameData;
+using Quarlow::TowerDefense::InGameData;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::chrono::system_clock::time_point LocalTime(int y, int mo, int d, int h, int mi, int s) {
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
+
+GameSave::GameData FullRecord() {
+    GameSave::GameData d;
+    d.Gem = 1;
+    d.Gold = 2;
+    d.Energy = 3;
+    d.IsNewGame = false;
+    d.IsShowUpgradeTut = true;
+    d.IsAutoSignIn = false;
+    d.IsOptOut = true;
+    d.EnableMusic = false;
+    d.EnableSound = false;
+    d.EnableVib = false;
+    d.AdGemPackWatchTime = "g";
+    d.AdGoldPackWatchTime = "o";
+    d.AdEnergyPackWatchTime = "e";
+    d.TotalGemFreeDaily = 4;
+    d.TotalGoldFreeDaily = 5;
+    d.TowerSkin = "B";
+    d.EncounterMonsterId = {6, 7};
+    d.PlayerLevel = 8;
+    d.PlayerStage = 9;
+    d.AbilityUpgraded = {{10, true, 11}};
+    d.Level = 12;
+    d.LevelInfos = {{nullptr, 13, true, true, true, false}};
+    d.HighestLevelId = 14;
+    d.IsUnlockEndless = true;
+    d.CurrentSaveVersion = 15;
+    d.TotalDayLogin = 16;
+    d.LastDayLogin = "2024-01-02 03:04:05";
+    d.TotalPlayTimeInHours = 17.5;
+    d.LoginInSameDay = 18;
+    d.EndlessSession = 19;
+    d.GameVersion = "20";
+    return d;
+}
+
+struct PlayerResourcesTest : ::testing::Test {
+    engine::World world;
+    InGameData tuning;
+    PlayerResources* player = nullptr;
+    GameData* game = nullptr;
+
+    void SetUp() override {
+        tuning.MAX_ENERGY = 100;
+        tuning.MINUTES_PER_ENERGY = 6;
+        player = engine::GameObject::Create("Player")->AddComponent<PlayerResources>();
+        auto* go = engine::GameObject::Create("GameData");
+        go->SetActive(false);
+        game = go->AddComponent<GameData>();
+        game->IngameData = &tuning;
+        go->SetActive(true);
+        Analytics::Recorder().Clear();
+    }
+    std::vector<std::string> Events() const {
+        const auto& calls = Analytics::Recorder().Calls();
+        return {calls.begin(), calls.end()};
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayerResourcesTest, LoadThenSaveCarriesEveryFieldAndLeavesAutoSignInToTheRecord) {
+    const GameSave::GameData loaded = FullRecord();
+    player->LoadData(loaded);
+    GameSave::GameData out;
+    out.IsAutoSignIn = true;
+    player->SaveData(out);
+    GameSave::GameData expected = loaded;
+    expected.IsAutoSignIn = true;
+    EXPECT_TRUE(out == expected);
+}
+
+TEST_F(PlayerResourcesTest, DefaultsAreThoseOfANewRecord) {
+    GameSave::GameData out = FullRecord();
+    out.IsAutoSignIn = true;
+    engine::GameObject::Create("Fresh")->AddComponent<PlayerResources>()->SaveData(out);
+    EXPECT_TRUE(out == GameSave::GameData{});
+}
+
+TEST_F(PlayerResourcesTest, GivePlayerResourcesCreditsTheSingleInstance) {
+    struct Case {
+        ItemType type;
+        int amount;
+        int gem, gold, energy;
+    };
+    const Case cases[] = {{ItemType::energy, 50, 0, 0, 150},
+                          {ItemType::gem, 7, 7, 0, 100},
+                          {ItemType::gold, -30, 0, -30, 100},
+                          {static_cast<ItemType>(9), 5, 0, 0, 100}};
+    for (const auto& c : cases) {
+        player->Gem = 0;
+        player->Gold = 0;
+        player->Energy = 100;
+        PlayerResources::GivePlayerResources(c.type, c.amount);
+        EXPECT_EQ(player->Gem, c.gem);
+        EXPECT_EQ(player->Gold, c.gold);
+        EXPECT_EQ(player->Energy, c.energy);
+    }
+    player->Gold = INT_MAX - 1;
+    PlayerResources::GivePlayerResources(ItemType::gold, 10);
+    EXPECT_EQ(player->Gold, INT_MAX);
+}
+
+TEST_F(PlayerResourcesTest, ASecondInstanceRemovesItself) {
+    engine::WeakRef<PlayerResources> second(
+        engine::GameObject::Create("Again")->AddComponent<PlayerResources>());
+    world.Frame(0.02f);
+    EXPECT_EQ(PlayerResources::Instance.Get(), player);
+    EXPECT_FALSE(second);
+}
+
+TEST_F(PlayerResourcesTest, OfflineEnergyCreditAndDayRollOver) {
+    const auto now = LocalTime(2024, 3, 10, 12, 0, 0);
+    struct Case {
+        const char* name;
+        std::chrono::system_clock::duration before;  // last start = now - before
+        int energy;
+        int energyAfter;
+        float timerAfter;  // negative sentinel: unchanged
+        int sameDayAfter;
+    };
+    const float UNCHANGED = -9999;
+    const Case cases[] = {
+        {"23 minutes", 23min, 90, 94, 180, 4},
+        {"10 hours", 10h, 90, 100, UNCHANGED, 4},
+        {"already above the maximum", 10h, 130, 130, UNCHANGED, 4},
+        {"4:59", 4min + 59s, 90, 90, 299, 4},
+        {"clock set back 122 minutes", -122min, 30, 6, -120, 4},
+    };
+    for (const auto& c : cases) {
+        player->LastDayLogin = DateTimeText::Format(now - c.before);
+        player->Energy = c.energy;
+        player->LoginInSameDay = 3;
+        player->TotalDayLogin = 5;
+        game->timer = UNCHANGED;
+        LoginBookkeeping::Run(*player, game, now);
+        EXPECT_EQ(player->Energy, c.energyAfter) << c.name;
+        EXPECT_NEAR(game->timer, c.timerAfter, 0.01) << c.name;
+        EXPECT_EQ(player->LoginInSameDay, c.sameDayAfter) << c.name;
+        EXPECT_EQ(player->TotalDayLogin, 5) << c.name;
+        EXPECT_EQ(player->LastDayLogin, DateTimeText::Format(now)) << c.name;
+    }
+}
+
+TEST_F(PlayerResourcesTest, FirstStartOnANewDayResetsTheDailyCountersAndReportsEndlessRuns) {
+    const auto now = LocalTime(2024, 3, 10, 9, 0, 0);
+    player->LastDayLogin = DateTimeText::Format(LocalTime(2024, 3, 1, 23, 0, 0));
+    player->TotalGemFreeDaily = 3;
+    player->TotalGoldFreeDaily = 2;
+    player->LoginInSameDay = 6;
+    player->EndlessSession = 4;
+    player->TotalDayLogin = 8;
+    player->Energy = 100;
+    LoginBookkeeping::Run(*player, game, now);
+    EXPECT_EQ(player->TotalGemFreeDaily, 0);
+    EXPECT_EQ(player->TotalGoldFreeDaily, 0);
+    EXPECT_EQ(player->LoginInSameDay, 0);
+    EXPECT_EQ(player->EndlessSession, 0);
+    EXPECT_EQ(player->TotalDayLogin, 9);
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"design endless:daily_session:4", "design game_start:day:9",
+                                        "design game_start:total:0"}));
+}
+
+TEST_F(PlayerResourcesTest, FirstStartEverOnlyStampsTheDateAndCountsTheDay) {
+    const auto now = LocalTime(2024, 3, 10, 9, 0, 0);
+    for (const char* last : {"", "10/03/2024 09:00"}) {
+        Analytics::Recorder().Clear();
+        player->LastDayLogin = last;
+        player->TotalDayLogin = 0;
+        player->Energy = 10;
+        player->LoginInSameDay = 2;
+        game->timer = 77;
+        engine::LogCapture log;
+        LoginBookkeeping::Run(*player, game, now);
+        EXPECT_EQ(player->LastDayLogin, "2024-03-10 09:00:00");
+        EXPECT_EQ(player->TotalDayLogin, 1);
+        EXPECT_EQ(player->Energy, 10);
+        EXPECT_EQ(game->timer, 77);
+        EXPECT_EQ(player->LoginInSameDay, 2);
+        EXPECT_EQ(log.Lines().size(), std::string(last).empty() ? 0u : 1u);
+        EXPECT_EQ(Events(), (std::vector<std::string>{"design game_start:day:1",
+                                                      "design game_start:total:2"}));
+    }
+}
+
+TEST(DateTimeTextTest, WritesAndReadsLocalTimeToTheSecond) {
+    const auto t = LocalTime(2023, 12, 31, 23, 59, 58);
+    EXPECT_EQ(DateTimeText::Format(t), "2023-12-31 23:59:58");
+    EXPECT_EQ(DateTimeText::Parse("2023-12-31 23:59:58"), t);
+    for (const char* bad : {"", "2023-02-30 10:00:00", "2023-12-31T23:59:58", "2023-12-31 23:59",
+                            "2023-12-31 23:59:58x", "abcd-ef-gh ij:kl:mn", "2023-13-01 00:00:00"})
+        EXPECT_FALSE(DateTimeText::Parse(bad)) << bad;
+    EXPECT_EQ(DateTimeText::CompareLocalDates(LocalTime(2023, 12, 31, 23, 0, 0),
+                                              LocalTime(2024, 1, 1, 0, 30, 0)),
+              -1);
+}
+
+TEST(SpriteDataManagerTest, IconPerCurrencyWithGemsForAnythingElse) {
+    engine::World world;
+    auto* icons =
+        engine::GameObject::Create("Icons")->AddComponent<Quarlow::UI::SpriteDataManager>();
+    icons->gemSprite = "gem";
+    icons->coinSprite = "coin";
+    icons->energySprite = "energy";
+    EXPECT_EQ(icons->GetItemSprite(ItemType::gold), "coin");
+    EXPECT_EQ(icons->GetItemSprite(ItemType::energy), "energy");
+    EXPECT_EQ(icons->GetItemSprite(ItemType::gem), "gem");
+    EXPECT_EQ(icons->GetItemSprite(static_cast<ItemType>(7)), "gem");
+}

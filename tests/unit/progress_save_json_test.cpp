@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "progress/SaveJson.h"
+
+using GameSave::GameData;
+using GameSave::SaveFormatError;
+using GameSave::SaveJson;
+using Quarlow::TowerDefense::AbilityTreeUpgraded;
+using Quarlow::TowerDefense::LevelInfo;
+
+namespace {
+
+const std::vector<std::string> MEMBER_ORDER = {"Gem",
+                                               "Gold",
+                                               "Energy",
+                                               "IsNewGame",
+                                               "IsShowUpgradeTut",
+                                               "IsAutoSignIn",
+                                               "IsOptOut",
+                                               "EnableMusic",
+                                               "EnableSound",
+                                               "EnableVib",
+                                               "AdGemPackWatchTime",
+                                               "AdGoldPackWatchTime",
+                                               "AdEnergyPackWatchTime",
+                                               "TotalGemFreeDaily",
+                                               "TotalGoldFreeDaily",
+                                               "TowerSkin",
+                                               "EncounterMonsterId",
+                                               "PlayerLevel",
+                                               "PlayerStage",
+                                               "AbilityUpgraded",
+                                               "Level",
+                                               "LevelInfos",
+                                               "HighestLevelId",
+                                               "IsUnlockEndless",
+                                               "CurrentSaveVersion",
+                                               "TotalDayLogin",
+                                               "LastDayLogin",
+                                               "TotalPlayTimeInHours",
+                                               "LoginInSameDay",
+                                               "EndlessSession",
+                                               "GameVersion"};
+
+GameData FullRecord() {
+    GameData d;
+    d.Gem = 1234;
+    d.Gold = -5;
+    d.Energy = 130;
+    d.IsNewGame = false;
+    d.IsShowUpgradeTut = true;
+    d.IsAutoSignIn = false;
+    d.IsOptOut = true;
+    d.EnableMusic = false;
+    d.EnableSound = false;
+    d.EnableVib = false;
+    d.AdGemPackWatchTime = "2024-03-10 12:00:00";
+    d.AdGoldPackWatchTime = "quote \" backslash \\ newline \n tab \t";
+    d.AdEnergyPackWatchTime = "caf\xC3\xA9 \xE2\x9C\x93";
+    d.TotalGemFreeDaily = 2;
+    d.TotalGoldFreeDaily = 3;
+    d.TowerSkin = "B";
+    d.EncounterMonsterId = {1, 5, 9};
+    d.PlayerLevel = 7;
+    d.PlayerStage = 2;
+    d.AbilityUpgraded = {{1, true, 3}, {4, false, 0}};
+    d.Level = 11;
+    d.LevelInfos = {{nullptr, 1, true, true, false, true}, {nullptr, 2, true, false, false, false}};
+    d.HighestLevelId = 21;
+    d.IsUnlockEndless = true;
+    d.CurrentSaveVersion = 77;
+    d.TotalDayLogin = 12;
+    d.LastDayLogin = "2024-03-09 08:30:00";
+    d.TotalPlayTimeInHours = 12.75;
+    d.LoginInSameDay = 4;
+    d.EndlessSession = 6;
+    d.GameVersion = "1.3";
+    return d;
+}
+
+GameData Extremes() {
+    GameData d;
+    d.Gem = INT_MAX;
+    d.Gold = INT_MIN;
+    d.TotalPlayTimeInHours = 1e300;
+    d.TowerSkin = "";
+    d.EncounterMonsterId = {INT_MIN, 0, INT_MAX};
+    return d;
+}
+
+}  // namespace
+
+TEST(SaveJsonText, NewRecordIsOneLineStartingWithTheCurrencies) {
+    std::string text = SaveJson::ToText(GameData{}, false);
+    EXPECT_EQ(text.rfind(R"({"Gem":0,"Gold":0,"Energy":100,"IsNewGame":true,)", 0), 0u) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.find(' '), std::string::npos);
+    EXPECT_NE(text.find(R"("TowerSkin":"A")"), std::string::npos);
+    // The record has three lists: met monsters, bought abilities, level records.
+    for (const char* list : {"EncounterMonsterId", "AbilityUpgraded", "LevelInfos"})
+        EXPECT_NE(text.find("\"" + std::string(list) + "\":[]"), std::string::npos) << list;
+}
+
+TEST(SaveJsonText, MembersFollowTheRecordOrderCompactAndPretty) {
+    for (bool pretty : {false, true}) {
+        std::string text = SaveJson::ToText(FullRecord(), pretty);
+        auto j = nlohmann::ordered_json::parse(text);
+        std::vector<std::string> names;
+        for (const auto& [k, v] : j.items()) names.push_back(k);
+        EXPECT_EQ(names, MEMBER_ORDER) << "pretty=" << pretty;
+        std::vector<std::string> level;
+        for (const auto& [k, v] : j["LevelInfos"][0].items()) level.push_back(k);
+        EXPECT_EQ(level, (std::vector<std::string>{"Level", "LevelId", "IsUnlocked", "IsCleared",
+                                                   "IsClearFullHP", "IsClearFast"}));
+        EXPECT_TRUE(j["LevelInfos"][0]["Level"].is_null());
+        std::vector<std::string> ability;
+        for (const auto& [k, v] : j["AbilityUpgraded"][0].items()) ability.push_back(k);
+        EXPECT_EQ(ability, (std::vector<std::string>{"AbilityId", "IsBought", "AbilitySubLevel"}));
+    }
+}
+
+TEST(SaveJsonText, PrettyTextHasOneTopMemberPerLine) {
+    std::string text = SaveJson::ToText(GameData{}, true);
+    std::size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    // Braces on their own lines, one line per member (the empty lists stay on theirs).
+    EXPECT_EQ(lines, MEMBER_ORDER.size() + 1);
+}
+
+TEST(SaveJsonText, RecordsSurviveTheRoundTrip) {
+    GameData levelRefSet = FullRecord();
+    static int fakeLevel;
+    levelRefSet.LevelInfos[0].Level =
+        reinterpret_cast<Quarlow::TowerDefense::LevelData*>(&fakeLevel);
+    struct Case {
+        const char* name;
+        GameData record;
+        GameData expected;
+    };
+    GameData levelRefCleared = levelRefSet;
+    levelRefCleared.LevelInfos[0].Level = nullptr;
+    const Case cases[] = {
+        {"default", GameData{}, GameData{}},
+        {"every field set", FullRecord(), FullRecord()},
+        {"limits", Extremes(), Extremes()},
+        {"level asset reference is not stored", levelRefSet, levelRefCleared},
+    };
+    for (const auto& c : cases) {
+        for (bool pretty : {false, true}) {
+            auto back = SaveJson::Parse(SaveJson::ToText(c.record, pretty));
+            ASSERT_TRUE(back) << c.name;
+            EXPECT_TRUE(*back == c.expected) << c.name << " pretty=" << pretty;
+        }
+    }
+}
+
+TEST(SaveJsonReading, AbsentMembersKeepDefaultsAndUnknownOnesAreIgnored) {
+    auto d = SaveJson::Parse(R"({"Gem":7,"SomethingNew":{"x":[1,2]},"energy":3})");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Gem, 7);
+    EXPECT_EQ(d->Energy, 100);
+    EXPECT_EQ(d->TowerSkin, "A");
+    EXPECT_TRUE(d->IsAutoSignIn);
+    auto levels =
+        SaveJson::Parse(R"({"LevelInfos":[{"LevelId":4},{"Level":{"any":1},"IsCleared":true}]})");
+    ASSERT_TRUE(levels);
+    ASSERT_EQ(levels->LevelInfos.size(), 2u);
+    EXPECT_EQ(levels->LevelInfos[0].LevelId, 4);
+    EXPECT_FALSE(levels->LevelInfos[0].IsUnlocked);
+    EXPECT_TRUE(levels->LevelInfos[1].IsCleared);
+}
+
+TEST(SaveJsonReading, NumbersInIntegerOrRealForm) {
+    auto d = SaveJson::Parse(R"({"TotalPlayTimeInHours":3,"Gem":5.0,"Gold":-0.0})");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->TotalPlayTimeInHours, 3.0);
+    EXPECT_EQ(d->Gem, 5);
+    EXPECT_EQ(d->Gold, 0);
+    auto r = SaveJson::Parse(R"({"TotalPlayTimeInHours":2.5e-1})");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->TotalPlayTimeInHours, 0.25);
+}
+
+TEST(SaveJsonReading, EmptyTextIsNoRecord) {
+    EXPECT_FALSE(SaveJson::Parse(""));
+}
+
+TEST(SaveJsonReading, AnythingButARecordOfTheRightTypesIsAnError) {
+    const char* bad[] = {
+        "[]",
+        "5",
+        "\"text\"",
+        "null",
+        "{",
+        "{\"Gem\":}",
+        "{\"Gem\":1}garbage",
+        " ",
+        "{\"Gem\":\"5\"}",
+        "{\"Gem\":true}",
+        "{\"Gem\":1.5}",
+        "{\"Gem\":1e20}",
+        "{\"Gem\":2147483648}",
+        "{\"Gold\":-2147483649}",
+        "{\"IsNewGame\":1}",
+        "{\"TowerSkin\":5}",
+        "{\"TowerSkin\":null}",
+        "{\"TotalPlayTimeInHours\":\"1\"}",
+        "{\"TotalPlayTimeInHours\":1e400}",
+        "{\"EncounterMonsterId\":{}}",
+        "{\"EncounterMonsterId\":[\"a\"]}",
+        "{\"AbilityUpgraded\":[5]}",
+        "{\"AbilityUpgraded\":[{\"IsBought\":0}]}",
+        "{\"LevelInfos\":[{\"LevelId\":\"1\"}]}",
+        "{\"LevelInfos\":{}}",
+        "{\"TowerSkin\":\"\xC3\x28\"}",
+    };
+    for (const char* text : bad) EXPECT_THROW(SaveJson::Parse(text), SaveFormatError) << text;
+}
+
+TEST(SaveJsonReading, WrongMemberLateInTheTextGivesNoPartialRecord) {
+    // The caller gets an error, never a record that took over the members before the bad one.
+    std::string text = SaveJson::ToText(FullRecord(), false);
+    text.replace(text.find("\"GameVersion\":\"1.3\""), 19, "\"GameVersion\":13");
+    EXPECT_THROW(SaveJson::Parse(text), SaveFormatError);
+}

@@ -32,7 +32,6 @@ private:
     std::string dir_;
 };
 
-const auto* const registered =
-    ::testing::AddGlobalTestEnvironment(new TemporaryDataDirectory());
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new TemporaryDataDirectory());
 
 }  // namespace

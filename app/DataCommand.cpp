@@ -3,6 +3,7 @@
 
 #include "app/Commands.h"
 #include "engine/content/ContentCheck.h"
+#include "services/AudioManager.h"
 #include "ui/GameContent.h"
 
 namespace brindle_app {
@@ -14,7 +15,8 @@ int RunDataCommand(const Cli& cli) {
     }
     std::string root = cli.words.size() > 2 ? cli.words[2] : ResolveDataDir(cli);
     RegisterGameContent();
-    return engine::content::Check(root, std::cout) == 0 ? 0 : 1;
+    std::vector<engine::content::ContentRule> rules{&AudioManager::CheckSoundTables};
+    return engine::content::Check(root, std::cout, rules) == 0 ? 0 : 1;
 }
 
 }  // namespace brindle_app

@@ -2,13 +2,23 @@
 
 #include <mutex>
 
+#include "battle/BattleContent.h"
 #include "core/CoreContent.h"
 #include "engine/content/EngineComponents.h"
+#include "match/MatchContent.h"
+#include "services/AudioManager.h"
+#include "skills/SkillsContent.h"
+#include "ui/UiContent.h"
 
 void RegisterGameContent() {
     static std::once_flag once;
     std::call_once(once, [] {
         engine::content::RegisterEngineComponents();
         Quarlow::TowerDefense::RegisterCoreContent();
+        Quarlow::TowerDefense::RegisterBattleContent();
+        Quarlow::TowerDefense::RegisterMatchContent();
+        Quarlow::TowerDefense::RegisterSkillsContent();
+        AudioManager::RegisterContentTypes();
+        Quarlow::UI::RegisterUiContent();
     });
 }

@@ -1,0 +1,15 @@
+#include "battle/MiniBossTwo.h"
+
+#include "core/GameValue.h"
+#include "skills/BossSkillSlot.h"
+
+namespace Quarlow::TowerDefense {
+
+void MiniBossTwo::Attack() {
+    Boss::Attack();
+    const auto slots = skillList;
+    for (const auto& ref : slots)
+        if (BossSkillSlot* slot = ref.Get()) slot->UnitAttack();
+}
+
+}  // namespace Quarlow::TowerDefense

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Events.h"
+#include "core/GameEventListener.h"
+#include "core/Stats.h"
+#include "engine/Behaviour.h"
+#include "engine/Transform.h"
+#include "engine/WeakRef.h"
+
+namespace engine {
+class BoxCollider;
+class Effect;
+class Figure;
+}  // namespace engine
+
+namespace Quarlow::UI {
+class ActiveSkillButton;
+}
+
+namespace Quarlow::TowerDefense {
+
+class Bullet;
+class Monster;
+class SkillBag;
+struct HeroData;
+struct SkillData;
+
+// The player's main building with the hero on top: shoots volleys at the closest monster in
+// range, earns EXP and gold from every kill, levels up, carries the skill slots and falls.
+class Tower : public engine::Behaviour,
+              public GameEventListener<MonsterKilledEvent>,
+              public GameEventListener<BossKilledEvent> {
+public:
+    static constexpr int BULLET_POOL_SIZE = 50;
+
+    Stats towerStats;
+    std::vector<engine::WeakRef<Monster>> attackingCharacter;
+    std::vector<engine::WeakRef<Monster>> monsterInRange;
+    std::vector<engine::WeakRef<SkillBag>> activeSkill;
+    std::vector<engine::WeakRef<SkillBag>> passiveSkill;
+    const HeroData* towerData = nullptr;
+    engine::BoxCollider* towerRange = nullptr;
+    std::vector<engine::WeakRef<Tower>> linkedTower;
+    std::string towerSpriteRender;
+    // Its count caps the growth stages.
+    std::vector<std::string> towerSpriteList;
+    // 0: where bullets start; 1, 2, 3: mount points of tower-upgrade skills.
+    std::vector<engine::Transform*> bulletSpawnTransforms;
+    SkillBag* skillBag = nullptr;
+    engine::Figure* skeleton = nullptr;
+    engine::Figure* heroSkeleton = nullptr;
+    engine::WeakRef<UI::ActiveSkillButton> skillButton;
+    engine::Effect* powerUpVFX = nullptr;
+    engine::Effect* healVFX = nullptr;
+    engine::Effect* stunVFX = nullptr;
+    bool isAttacking = false;
+    int currentTowerLevel = 0;
+    engine::Transform* TargetPoint = nullptr;
+    bool isDestroyed = false;
+    float currentEXP = 0;
+    float timer = 0;
+    int currentSprite = -1;
+    int currentBulletSlot = 0;
+    engine::WeakRef<Monster> currentTarget;
+    bool isBossKilled = false;
+    float stunDuration = 0;
+    bool reduceCooldownPercent = false;
+    bool isUseSkill = false;
+    bool isHit = false;
+    bool isPercentHealthRecover = false;
+    std::vector<engine::WeakRef<Bullet>> bulletPool;
+
+    const Stats& TowerStats() const { return towerStats; }
+    float CurrentEXP() const { return currentEXP; }
+    int CurrentLevel() const { return currentTowerLevel; }
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void FixedUpdate() override;
+
+    void Attacked(int dam);
+    void RegisterAttacker(Monster* monster);
+    void RegisterTarget(Monster* monster);
+    // Null: a monster that died while in range; only dead entries are dropped then.
+    void RemoveTarget(Monster* monster);
+    void ModifyStats(CharacterStats modifyStats, float amount, bool isPercent);
+    void UseHealSkill();
+    void UsePowerUpSkill();
+    void AddLinkedTower(const SkillData* skillData);
+    void CombineTowerStats(const Stats& combinedStats);
+    void UseActiveSkill();
+    void TowerStunned(float duration);
+    void TowerShake();
+
+    void CopyTowerStats(const Stats& stats);
+    void CancelAttack();
+    void AttackTarget();
+    void Shoot();
+    void SpawnBullet();
+    void GivePlayerExp(Monster* monster);
+    void GivePlayerGold(Monster* monster);
+    void UpdateTowerLook();
+    void CancelActiveSkill();
+
+    void OnEvent(MonsterKilledEvent e) override;
+    void OnEvent(BossKilledEvent e) override;
+
+private:
+    float AttackPeriod() const;
+    void StartAttacking();
+    void ResizeRange();
+    void SweepDeadTargets();
+    Bullet* TakeBullet();
+    const SkillData* HeroActiveSkill() const;
+    void ApplyActiveSkill(float sign);
+    static void ShowEffect(engine::Effect* effect);
+
+    float shakeRestX_ = 0;
+    bool shakeRestKnown_ = false;
+};
+
+}  // namespace Quarlow::TowerDefense

@@ -1,0 +1,215 @@
+#pragma once
+
+// A battle scene built from small fixture content and run headless. Scenario tests derive from
+// GameplayFixture, load content (LoadContent), start a match (StartMatch) and run frames.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/BattleContent.h"
+#include "battle/Monster.h"
+#include "core/Events.h"
+#include "core/GameData.h"
+#include "core/GameEventManager.h"
+#include "core/PlayerResources.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/content/ContentDatabase.h"
+#include "match/GameplayScene.h"
+#include "match/MatchContent.h"
+#include "match/MonsterSpawner.h"
+#include "match/SubSpawner.h"
+#include "skills/SkillsContent.h"
+#include "ui/GameContent.h"
+#include "ui/PopupManager.h"
+#include "ui/UiContent.h"
+
+namespace gameplay_fixture {
+
+// Keeps every event of type T sent while it lives.
+template <class T>
+class EventLog : public GameEventListener<T> {
+public:
+    EventLog() { GameEventManager::AddListener<T>(this); }
+    ~EventLog() override { GameEventManager::RemoveListener<T>(this); }
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    void OnEvent(T e) override { events.push_back(e); }
+    std::size_t size() const { return events.size(); }
+
+    std::vector<T> events;
+};
+
+class GameplayFixture : public ::testing::Test {
+protected:
+    static constexpr float FRAME_TIME = 1.0f / 60.0f;
+
+    static std::string FixtureDir(const std::string& name = "gameplay") {
+        return std::string(BRINDLE_FIXTURES_DIR) + "/" + name;
+    }
+
+    void SetUp() override {
+        // Registration is idempotent; the folder calls stand until the game's one covers them.
+        RegisterGameContent();
+        Quarlow::TowerDefense::RegisterBattleContent();
+        Quarlow::TowerDefense::RegisterSkillsContent();
+        Quarlow::TowerDefense::RegisterMatchContent();
+        Quarlow::UI::RegisterUiContent();
+        saveDir_ = std::filesystem::temp_directory_path() /
+                   ("brindle-gameplay-" +
+                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                    std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        engine::WorldOptions options;
+        options.seed = 7;
+        options.sceneName = "Start";
+        options.persistentDataPath = saveDir_.string();
+        world_ = std::make_unique<engine::World>(options);
+        backend_ = std::make_unique<engine::HeadlessBackend>(*world_, FRAME_TIME);
+    }
+
+    void TearDown() override {
+        // The log of a failed test helps more than its last assertion.
+        if (HasFailure() || std::getenv("BRINDLE_TEST_LOG"))
+            for (const auto& line : log_.Lines())
+                if (line.level != engine::LogLevel::Info) std::cerr << "log: " << line.text << "\n";
+        backend_.reset();
+        world_.reset();
+        engine::content::ContentDatabase::SetCurrent(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(saveDir_, ec);
+        engine::Time::SetTimeScale(1);
+    }
+
+    // Loads every JSON file under the given roots (later roots win on equal paths), then
+    // `overrides` ({"assets/levels.json": "..."}), and makes the result the current content.
+    // False when anything was wrong; with `reportProblems` every problem is a test failure.
+    bool LoadContent(const std::vector<std::string>& roots = {FixtureDir()},
+                     const std::map<std::string, std::string>& overrides = {},
+                     bool reportProblems = true) {
+        std::map<std::string, std::string> files;
+        for (const std::string& root : roots) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+                if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+                std::ifstream in(entry.path());
+                std::stringstream text;
+                text << in.rdbuf();
+                files[std::filesystem::relative(entry.path(), root).generic_string()] = text.str();
+            }
+        }
+        for (const auto& [path, text] : overrides) files[path] = text;
+        const bool ok = db_.LoadFromMemory(files);
+        if (reportProblems)
+            for (const auto& p : db_.problems()) ADD_FAILURE() << p.ToString();
+        engine::content::ContentDatabase::SetCurrent(&db_);
+        return ok;
+    }
+
+    // Makes the game-wide state and the player record of a run (both survive scene changes),
+    // selects the mode and level, loads the battle scene and runs the frame that activates it.
+    // The spawner starts on the next frame.
+    void StartMatch(
+        Quarlow::TowerDefense::GameMode mode = Quarlow::TowerDefense::GameMode::Campaign,
+        int stage = 0, int level = 0, const std::string& scene = "Gameplay") {
+        using namespace Quarlow::TowerDefense;
+        if (!GameData::Instance) {
+            engine::GameObject* obj = engine::GameObject::Create("GameData");
+            obj->SetActive(false);
+            auto* data = obj->AddComponent<GameData>();
+            data->IngameData = db_.Get<InGameData>("tuning");
+            obj->SetActive(true);
+        }
+        if (!PlayerResources::Instance)
+            engine::GameObject::Create("PlayerResources")->AddComponent<PlayerResources>();
+        GameData::Instance->SelectedMode = mode;
+        GameData::Instance->SelectedStage = stage;
+        GameData::Instance->SelectedLevel = level;
+        GameplayScene::Register(world_->scenes(), &db_);
+        world_->scenes().LoadScene(scene);
+        world_->Frame(FRAME_TIME);
+        ASSERT_EQ(world_->scenes().activeSceneName(), scene);
+        matchStart_ = engine::Time::time();
+    }
+
+    // Frames of FRAME_TIME real seconds; every check comes after a whole frame.
+    void RunFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            backend_->RunFrames(1);
+            AfterFrame();
+        }
+    }
+    void RunFor(float seconds) {
+        backend_->RunUntil([&] { return AfterFrame(), false; }, seconds);
+    }
+    bool RunUntil(const std::function<bool()>& done, float maxSeconds) {
+        return backend_->RunUntil([&] { return AfterFrame(), done(); }, maxSeconds);
+    }
+    // Headless runs have no player to pick a level-up reward: with this set, the wave-clear
+    // choice is closed (no pick) right after the frame it opened in.
+    bool skipWaveClear = false;
+    // Game seconds since the scene became active.
+    double MatchTime() const { return engine::Time::time() - matchStart_; }
+
+    Quarlow::TowerDefense::MonsterSpawner* Spawner() const {
+        return world_->FindObjectOfType<Quarlow::TowerDefense::MonsterSpawner>(true);
+    }
+    std::vector<Quarlow::TowerDefense::SubSpawner*> Groups() const {
+        return world_->FindObjectsOfType<Quarlow::TowerDefense::SubSpawner>(true);
+    }
+    // The spawn group made for the entry of this monster kind (the latest, if several).
+    Quarlow::TowerDefense::SubSpawner* GroupOf(int monsterId) const {
+        Quarlow::TowerDefense::SubSpawner* found = nullptr;
+        for (auto* g : Groups())
+            if (g->waveData.MonsterObjectData &&
+                g->waveData.MonsterObjectData->MonsterId == monsterId)
+                found = g;
+        return found;
+    }
+    // Monsters on the field (active), in creation order.
+    std::vector<Quarlow::TowerDefense::Monster*> ActiveMonsters() const {
+        return world_->FindObjectsOfType<Quarlow::TowerDefense::Monster>();
+    }
+    std::vector<Quarlow::TowerDefense::Monster*> ActiveMonstersOf(
+        const Quarlow::TowerDefense::SubSpawner* group) const {
+        std::vector<Quarlow::TowerDefense::Monster*> out;
+        for (auto* m : ActiveMonsters())
+            if (m->gameObject()->parent() == group->gameObject()) out.push_back(m);
+        return out;
+    }
+    // Deals a monster more damage than its health: it dies as if the tower had shot it.
+    static void Kill(Quarlow::TowerDefense::Monster* monster) {
+        monster->CharacterAttacked(monster->Health() + monster->MaxHealth() + 1);
+    }
+
+    void AfterFrame() {
+        if (!skipWaveClear) return;
+        Quarlow::UI::PopupManager* popups = Quarlow::UI::PopupManager::Instance.Get();
+        if (popups && popups->IsPopupShown(Quarlow::UI::PopupType::WaveClear))
+            popups->CloseAllPopup();
+    }
+
+    engine::World& world() { return *world_; }
+    engine::content::ContentDatabase& db() { return db_; }
+
+    engine::LogCapture log_;
+    std::filesystem::path saveDir_;
+    engine::content::ContentDatabase db_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::HeadlessBackend> backend_;
+    double matchStart_ = 0;
+};
+
+}  // namespace gameplay_fixture

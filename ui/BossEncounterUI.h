@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/Events.h"
+#include "core/GameEventListener.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/WeakRef.h"
+#include "engine/ui/Widgets.h"
+
+namespace Quarlow::UI {
+
+// The banner that introduces the boss for 2 s of game time.
+class BossEncounterUI : public engine::Behaviour, public GameEventListener<BossEncounterUIEvent> {
+public:
+    static constexpr float SHOW_SECONDS = 2;
+
+    engine::WeakRef<engine::GameObject> bossUIObject;
+    engine::WeakRef<engine::Image> monsterIcon;
+    engine::WeakRef<engine::Text> monsterName;
+    engine::WeakRef<engine::Text> monsterDesc;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnEvent(BossEncounterUIEvent eventType) override;
+};
+
+}  // namespace Quarlow::UI

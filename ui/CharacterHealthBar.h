@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/WeakRef.h"
+#include "engine/ui/Widgets.h"
+
+namespace Quarlow::TowerDefense {
+class Character;
+class SubTower;
+}  // namespace Quarlow::TowerDefense
+
+namespace Quarlow::UI {
+
+// One floating health bar, lent by a pool to a character. Hidden means free: a hidden bar
+// forgets its owner and goes back to its pool.
+class CharacterHealthBar : public engine::Behaviour {
+public:
+    engine::WeakRef<engine::GameObject> healthBarObject;
+    engine::WeakRef<engine::Image> characterHealthBar;
+    engine::WeakRef<TowerDefense::Character> character;
+    // World units above the character's position.
+    float healthBarCorrection = 1;
+    // The bar belongs to a sub-tower, which places it itself.
+    bool isTowerHealth = false;
+    engine::WeakRef<TowerDefense::SubTower> tower;
+
+    void Initialization(TowerDefense::Character* characterData);
+    // A sub-tower's bar sits at `spawnPos` (a world point) with no correction.
+    void Initialization(TowerDefense::SubTower* subTower, engine::Vec3 spawnPos);
+    void FixedUpdate() override;
+    void OnDisable() override;
+
+    bool IsShown() const;
+    void Show();
+    void Hide();
+    // Still lent to this character: not hidden and not reused by another one since.
+    bool IsLentTo(const TowerDefense::Character* owner) const;
+    bool IsLentTo(const TowerDefense::SubTower* owner) const;
+    void MoveToWorldPoint(engine::Vec3 world);
+
+private:
+    void FollowCharacter(TowerDefense::Character& owner);
+};
+
+}  // namespace Quarlow::UI

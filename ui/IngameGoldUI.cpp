@@ -1,0 +1,141 @@
+#include "ui/IngameGoldUI.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "core/GameData.h"
+#include "engine/tween/Tweens.h"
+#include "services/Analytics.h"
+#include "ui/IngameFloatingGoldUI.h"
+#include "ui/PopupManager.h"
+#include "ui/UiPlacement.h"
+
+namespace Quarlow::UI {
+
+namespace {
+// Analytics names of the match end.
+constexpr const char* COIN = "coin";
+constexpr const char* GAME_WIN = "game_win";
+constexpr const char* ENDLESS = "endless";
+constexpr const char* GOLD_COLLECT = "gold_collect";
+constexpr const char* MAP_ID = "map_id";
+constexpr const char* TUTORIAL_LEVEL = "Tutorial";
+
+int RoundedUpSeconds(double seconds) {
+    return static_cast<int>(std::ceil(seconds));
+}
+
+int CurrentLevelId() {
+    const auto* data = TowerDefense::GameData::Instance.Get();
+    return data ? data->CurrentLevelId : 0;
+}
+
+bool IsEndless() {
+    const auto* data = TowerDefense::GameData::Instance.Get();
+    return data && data->SelectedMode == TowerDefense::GameMode::Endless;
+}
+}  // namespace
+
+thread_local engine::WeakRef<IngameGoldUI> IngameGoldUI::Instance;
+
+void IngameGoldUI::Awake() {
+    if (Instance && Instance.Get() != this) {
+        engine::Destroy(this);
+        return;
+    }
+    Instance = this;
+}
+
+void IngameGoldUI::Start() {
+    goldEarned = 0;
+    startTime = std::chrono::system_clock::now();
+    ShowGold();
+    for (int i = 0; i < PRE_FILLED_COINS; ++i)
+        if (!CreateCoin()) break;
+}
+
+void IngameGoldUI::ShowGold() {
+    if (engine::Text* text = goldCoinText.Get()) text->text = std::to_string(goldEarned);
+}
+
+IngameFloatingGoldUI* IngameGoldUI::CreateCoin() {
+    engine::GameObject* obj =
+        CreatePooledHidden(floatingGoldObject, floatingPoolTransform.Get(), gameObject()->name());
+    if (!obj) return nullptr;
+    IngameFloatingGoldUI* coin = obj->GetComponent<IngameFloatingGoldUI>();
+    if (!coin) coin = obj->AddComponent<IngameFloatingGoldUI>();
+    floatingGoldPool.emplace_back(coin);
+    return coin;
+}
+
+IngameFloatingGoldUI* IngameGoldUI::TakeCoin() {
+    for (const auto& entry : floatingGoldPool)
+        if (IngameFloatingGoldUI* coin = entry.Get(); coin && !coin->IsFlying()) return coin;
+    return CreateCoin();
+}
+
+void IngameGoldUI::EarnGoldAt(engine::Vec3 goldEarnLocation, int goldEarn) {
+    if (goldEarn <= 0) return;
+    if (IngameFloatingGoldUI* coin = TakeCoin()) {
+        PlaceAtWorldPoint(coin->gameObject(), goldEarnLocation);
+        engine::GameObject* icon = coinUITransform.Get();
+        engine::Vec2 target = icon ? CanvasPointOf(icon) : CanvasPointOf(gameObject());
+        coin->Initialization(target, this);
+    }
+    goldEarned += goldEarn;
+    ShowGold();
+}
+
+void IngameGoldUI::UpdateGold() {
+    if (engine::GameObject* icon = coinUITransform.Get()) {
+        engine::Tweens::Kill(icon);
+        engine::Transform& t = icon->transform();
+        engine::Tweens::NewSequence()
+            .Append(engine::Tweens::Scale(t, 1.1f, 0.25f))
+            .Append(engine::Tweens::Scale(t, 1.0f, 0.25f));
+    }
+    ShowGold();
+}
+
+std::vector<TowerDefense::LevelReward> IngameGoldUI::BuildReward() const {
+    return {TowerDefense::LevelReward(ItemType::gold, goldEarned)};
+}
+
+double IngameGoldUI::MatchSeconds() const {
+    return std::chrono::duration<double>(std::chrono::system_clock::now() - startTime).count();
+}
+
+void IngameGoldUI::WinGame() {
+    isWinGame = true;
+    AnalyticsSink& analytics = Analytics::Sink();
+    analytics.ResourceEvent(ResourceFlow::Source, COIN, static_cast<float>(goldEarned), GAME_WIN,
+                            GOLD_COLLECT);
+    int levelId = CurrentLevelId();
+    analytics.ProgressionEvent(ProgressionStatus::Complete,
+                               levelId == 0 ? TUTORIAL_LEVEL : std::to_string(levelId), "",
+                               RoundedUpSeconds(MatchSeconds()));
+    if (PopupManager* popups = PopupManager::Instance.Get())
+        popups->OpenPopupEnum(PopupType::Victory, true);
+}
+
+void IngameGoldUI::LoseGame() {
+    isWinGame = false;
+    AnalyticsSink& analytics = Analytics::Sink();
+    int score = RoundedUpSeconds(MatchSeconds());
+    if (IsEndless()) {
+        analytics.ProgressionEvent(ProgressionStatus::Complete, ENDLESS, "", score);
+        analytics.ResourceEvent(ResourceFlow::Source, COIN, static_cast<float>(goldEarned), ENDLESS,
+                                GOLD_COLLECT);
+    } else {
+        std::string level = std::to_string(CurrentLevelId());
+        analytics.ProgressionEvent(ProgressionStatus::Fail, level, "", score);
+        analytics.ResourceEvent(ResourceFlow::Source, COIN, static_cast<float>(goldEarned),
+                                GAME_WIN, GOLD_COLLECT);
+        analytics.ProgressionEvent(ProgressionStatus::Fail, level, MAP_ID, std::nullopt);
+    }
+    if (PopupManager* popups = PopupManager::Instance.Get())
+        popups->OpenPopupEnum(PopupType::Lose, true);
+}
+
+}  // namespace Quarlow::UI

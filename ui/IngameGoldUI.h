@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/WeakRef.h"
+#include "engine/content/References.h"
+#include "engine/ui/Widgets.h"
+#include "match/LevelReward.h"
+
+namespace Quarlow::UI {
+
+class IngameFloatingGoldUI;
+
+// The match's gold counter and the one place a match is closed: it totals the gold of the kills
+// (the tower credits the player itself), flies a coin from each kill to the counter, and at the
+// end reports the match and opens the result popup.
+class IngameGoldUI : public engine::Behaviour {
+public:
+    static constexpr int PRE_FILLED_COINS = 20;
+    static thread_local engine::WeakRef<IngameGoldUI> Instance;
+
+    engine::WeakRef<engine::Text> goldCoinText;
+    engine::content::TemplateRef floatingGoldObject;
+    engine::WeakRef<engine::GameObject> floatingPoolTransform;
+    // The counter's coin icon: where coins fly to and what pulses when one lands.
+    engine::WeakRef<engine::GameObject> coinUITransform;
+    std::vector<engine::WeakRef<IngameFloatingGoldUI>> floatingGoldPool;
+    int goldEarned = 0;
+    bool isWinGame = false;
+    std::chrono::system_clock::time_point startTime{};
+
+    void Awake() override;
+    void Start() override;
+
+    void EarnGoldAt(engine::Vec3 goldEarnLocation, int goldEarn);
+    void WinGame();
+    void LoseGame();
+    // A coin landed.
+    void UpdateGold();
+
+    // The reward of the match: one entry of the gold collected.
+    std::vector<TowerDefense::LevelReward> BuildReward() const;
+    // Wall-clock seconds since the match started.
+    double MatchSeconds() const;
+
+private:
+    IngameFloatingGoldUI* TakeCoin();
+    IngameFloatingGoldUI* CreateCoin();
+    void ShowGold();
+};
+
+}  // namespace Quarlow::UI

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <vector>
+
+#include "core/ItemType.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/WeakRef.h"
+#include "match/LevelReward.h"
+#include "ui/PopupDataReceivers.h"
+#include "ui/PopupType.h"
+
+namespace Quarlow::UI {
+
+// One registered popup of a scene.
+struct PopupObjectData {
+    PopupType Popup = PopupType::Lose;
+    engine::WeakRef<engine::GameObject> PopupObject;
+    // False: CloseAllPopup leaves this popup as it is.
+    bool CanBeClosed = true;
+};
+
+// Shows and hides the popups of one scene. Opening pauses the game (time scale 0) and shows the
+// shared popup layer; CloseAllPopup resumes at the player's speed. Several popups may be up at
+// once; there is no stack.
+class PopupManager : public engine::Behaviour {
+public:
+    static thread_local engine::WeakRef<PopupManager> Instance;
+
+    // The popup layer: backdrop and container of the popups.
+    engine::WeakRef<engine::GameObject> popupObject;
+    std::vector<PopupObjectData> popupList;
+    // Found among the registered popups when not set.
+    engine::WeakRef<IRewardPopup> rewardPopup;
+    engine::WeakRef<IOutOfStuffPopup> outOfStuffPopup;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    void OpenPopupEnum(PopupType popupType, bool closeAllPopup);
+    // For buttons that name the popup by number; always replaces what is open and pauses even
+    // when no popup has that number.
+    void OpenPopupInt(int popupNumber);
+    void CloseAllPopup();
+    void OpenOutOfStuffPopup(ItemType missingItem, bool closeAllPopup);
+    void OpenRewardPopup(const std::vector<TowerDefense::LevelReward>& levelRewards);
+    // Neither pauses nor shows the layer: the notice hides itself on a game-time timer.
+    void OpenEndLessPopup();
+
+    // The popup object registered first under this type, or null.
+    engine::GameObject* FindPopup(PopupType popupType) const;
+    bool IsPopupShown(PopupType popupType) const;
+
+private:
+    void Pause();
+    void ShowLayer(bool shown);
+    template <class I>
+    I* FindReceiver() const;
+};
+
+}  // namespace Quarlow::UI

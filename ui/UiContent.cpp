@@ -2,6 +2,7 @@
 
 #include "battle/Tower.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/EngineComponents.h"
 #include "engine/content/Schema.h"
 #include "ui/ActiveSkillButton.h"
 #include "ui/BaseExpBar.h"
@@ -20,7 +21,6 @@
 #include "ui/PopupManager.h"
 #include "ui/TextDamageManager.h"
 #include "ui/WaveBarUI.h"
-#include "ui/WidgetContent.h"
 
 // Described here so that the headers stay free of the loader.
 namespace Quarlow::UI {
@@ -144,7 +144,7 @@ void RegisterOnce(const char* name) {
 }  // namespace
 
 void RegisterUiContent() {
-    RegisterWidgetContent();
+    engine::content::RegisterEngineComponents();
     RegisterOnce<PopupManager>("PopupManager");
     RegisterOnce<BasePopup>("BasePopup");
     RegisterOnce<PopupButton>("PopupButton");

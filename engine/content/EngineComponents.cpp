@@ -76,6 +76,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<CircleCollider>("CircleCollider");
     ComponentRegistry::Register<Figure>("Figure");
     ComponentRegistry::Register<Effect>("Effect");
+    RegisterWidgetComponents();
 }
 
 }  // namespace engine::content

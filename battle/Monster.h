@@ -19,7 +19,7 @@ class GameObject;
 
 namespace Quarlow::TowerDefense {
 
-struct MonsterData;
+class MonsterData;
 class MonsterRange;
 class Tower;
 class SubTower;

@@ -12,7 +12,7 @@ namespace Quarlow::TowerDefense {
 class Monster;
 class MonsterData;
 class SkillSlot;
-class SkillData;
+struct SkillData;
 class SummonUnit;
 }  // namespace Quarlow::TowerDefense
 

@@ -24,6 +24,7 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::SetActiveState(bool on) {
     if (on && !enableSent_) {
         enableSent_ = true;
+        if (!started_ && !startQueued_) world().QueueStart(this);
         OnEnable();
     } else if (!on && enableSent_) {
         enableSent_ = false;

@@ -52,6 +52,8 @@ public:
     World& world() const;
 
 private:
+    // The frame loops' test: awake, active and enabled (OnEnable delivered), not destroyed.
+    bool Runs() const { return started_ && enableSent_ && !IsDestroyed(); }
     friend class GameObject;
     friend class World;
     void SetActiveState(bool activeAndEnabled);
@@ -60,6 +62,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enableSent_ = false;  // OnEnable delivered and OnDisable not yet
+    bool startQueued_ = false;
     World* world_ = nullptr;
     std::size_t worldIndex_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/Camera.h"
 
+#include <vector>
+
 #include "engine/World.h"
 
 namespace engine {
@@ -29,10 +31,24 @@ void Camera::VisibleBounds(Vec2& min, Vec2& max) const {
     max = {c.x + halfW, c.y + orthographicSize};
 }
 
+namespace {
+// The enabled cameras of one world, in the order they were enabled.
+struct CameraList : WorldSystem {
+    explicit CameraList(World&) {}
+    std::vector<Camera*> cameras;
+};
+}  // namespace
+
+void Camera::OnEnable() { world().System<CameraList>().cameras.push_back(this); }
+
+void Camera::OnDisable() { std::erase(world().System<CameraList>().cameras, this); }
+
 Camera* Camera::main() {
-    World& w = World::Current();
+    CameraList* list = World::Current().FindSystem<CameraList>();
+    if (!list) return nullptr;
     Camera* first = nullptr;
-    for (Camera* cam : w.FindObjectsOfType<Camera>()) {
+    for (Camera* cam : list->cameras) {
+        if (cam->IsDestroyed()) continue;
         if (cam->CompareTag("MainCamera")) return cam;
         if (!first) first = cam;
     }

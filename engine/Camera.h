@@ -21,8 +21,13 @@ public:
     // World-space rectangle that the camera shows: min and max corners.
     void VisibleBounds(Vec2& min, Vec2& max) const;
 
-    // The camera tagged "MainCamera" in the current world, else the first camera, else null.
+    // The camera tagged "MainCamera" in the current world, else the first enabled camera, else
+    // null. Cameras keep a per-world list while enabled, so this is cheap enough to call per
+    // widget per frame.
     static Camera* main();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

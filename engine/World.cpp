@@ -53,13 +53,17 @@ void World::Reseed(std::uint64_t seed) {
 void World::RegisterBehaviour(Behaviour* b) {
     b->worldIndex_ = behaviours_.size();
     behaviours_.push_back(b);
+}
+
+void World::QueueStart(Behaviour* b) {
+    b->startQueued_ = true;
     pendingStart_.push_back(b);
 }
 
 void World::UnregisterBehaviour(Behaviour* b) {
     if (b->worldIndex_ < behaviours_.size() && behaviours_[b->worldIndex_] == b)
         behaviours_[b->worldIndex_] = nullptr;
-    if (!b->started_) {
+    if (b->startQueued_) {
         auto ps = std::find(pendingStart_.begin(), pendingStart_.end(), b);
         if (ps != pendingStart_.end()) *ps = nullptr;
     }
@@ -96,14 +100,14 @@ void World::Frame(float unscaledDelta) {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+        if (b && b->Runs()) b->Update();
     }
     RunInvokes();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FrameUpdate();
     n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+        if (b && b->Runs()) b->LateUpdate();
     }
 
     // Delayed destructions that fell due this frame.
@@ -136,8 +140,10 @@ void World::RunPendingStarts() {
             pendingStart_[i] = nullptr;
             continue;
         }
+        pendingStart_[i] = nullptr;
+        b->startQueued_ = false;
+        // One that went inactive again waits for its next OnEnable to be queued again.
         if (b->isActiveAndEnabled()) {
-            pendingStart_[i] = nullptr;
             b->started_ = true;
             b->Start();
         }
@@ -152,7 +158,7 @@ void World::RunFixedStep() {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
+        if (b && b->Runs()) b->FixedUpdate();
     }
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->AfterPhysicsStep();
     clock_.inFixedStep = false;

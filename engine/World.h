@@ -102,6 +102,8 @@ public:
     void CancelInvokes(const Behaviour* owner, const std::string* name);
     bool HasInvoke(const Behaviour* owner, const std::string* name) const;
 
+    // Start runs before the first Update of a behaviour that became active and enabled.
+    void QueueStart(Behaviour* b);
     void QueueDestroy(GameObject* obj);
     void QueueDestroy(Component* component);
     void QueueDelayedDestroy(GameObject* obj, float delay);

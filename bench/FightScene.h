@@ -1,0 +1,161 @@
+#pragma once
+
+// A battle scene loaded from content and run headless, for the fight benchmarks: the shipped (or
+// any) content, the game-wide state and the player record made in code, the "Gameplay" builders,
+// and frames with the level-up choice closed as a player-less run must.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/BattleContent.h"
+#include "battle/Tower.h"
+#include "core/GameData.h"
+#include "core/PlayerResources.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/content/ContentDatabase.h"
+#include "match/GameplayScene.h"
+#include "match/MatchContent.h"
+#include "match/MonsterSpawner.h"
+#include "skills/SkillsContent.h"
+#include "ui/GameContent.h"
+#include "ui/PopupManager.h"
+#include "ui/UiContent.h"
+
+namespace fight_bench {
+
+inline constexpr float MATCH_FRAME = 1.0f / 60.0f;
+
+// Peak resident set of this process so far, in KiB (VmHWM); -1 when unreadable.
+inline long PeakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+class FightScene {
+public:
+    explicit FightScene(std::uint64_t seed = 7) {
+        RegisterGameContent();
+        Quarlow::TowerDefense::RegisterBattleContent();
+        Quarlow::TowerDefense::RegisterSkillsContent();
+        Quarlow::TowerDefense::RegisterMatchContent();
+        Quarlow::UI::RegisterUiContent();
+        saveDir_ =
+            std::filesystem::temp_directory_path() /
+            ("brindle-fight-bench-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        engine::WorldOptions options;
+        options.seed = seed;
+        options.sceneName = "Start";
+        options.persistentDataPath = saveDir_.string();
+        world_ = std::make_unique<engine::World>(options);
+    }
+    ~FightScene() {
+        world_.reset();
+        engine::content::ContentDatabase::SetCurrent(nullptr);
+        engine::Time::SetTimeScale(1);
+        std::error_code ec;
+        std::filesystem::remove_all(saveDir_, ec);
+    }
+    FightScene(const FightScene&) = delete;
+    FightScene& operator=(const FightScene&) = delete;
+
+    // Every .json under the roots (later roots win on equal paths), then `overrides`.
+    // Returns the number of problems the loader reported.
+    std::size_t Load(const std::vector<std::string>& roots,
+                     const std::map<std::string, std::string>& overrides = {}) {
+        std::map<std::string, std::string> files;
+        for (const std::string& root : roots) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+                if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+                std::ifstream in(entry.path());
+                std::stringstream text;
+                text << in.rdbuf();
+                files[std::filesystem::relative(entry.path(), root).generic_string()] = text.str();
+            }
+        }
+        for (const auto& [path, text] : overrides) files[path] = text;
+        db_.LoadFromMemory(files);
+        engine::content::ContentDatabase::SetCurrent(&db_);
+        return db_.problems().size();
+    }
+
+    // Game-wide state and player record (both persistent), the selected level, and the battle
+    // scene with its first frame run. False when the scene did not come up.
+    bool Start(Quarlow::TowerDefense::GameMode mode, int stage, int level,
+               const std::string& scene = "Gameplay") {
+        using namespace Quarlow::TowerDefense;
+        if (!GameData::Instance) {
+            engine::GameObject* obj = engine::GameObject::Create("GameData");
+            obj->SetActive(false);
+            auto* data = obj->AddComponent<GameData>();
+            data->IngameData = db_.Get<InGameData>("tuning");
+            obj->SetActive(true);
+        }
+        if (!PlayerResources::Instance)
+            engine::GameObject::Create("PlayerResources")->AddComponent<PlayerResources>();
+        GameData::Instance->SelectedMode = mode;
+        GameData::Instance->SelectedStage = stage;
+        GameData::Instance->SelectedLevel = level;
+        GameplayScene::Register(world_->scenes(), &db_);
+        world_->scenes().LoadScene(scene);
+        world_->Frame(MATCH_FRAME);
+        matchStart_ = engine::Time::time();
+        return world_->scenes().activeSceneName() == scene;
+    }
+
+    // One frame of `seconds` real time; a level-up choice that opened in it is closed unpicked.
+    void Frame(float seconds) {
+        world_->Frame(seconds);
+        CloseWaveClear();
+    }
+    void CloseWaveClear() {
+        Quarlow::UI::PopupManager* popups = Quarlow::UI::PopupManager::Instance.Get();
+        if (popups && popups->IsPopupShown(Quarlow::UI::PopupType::WaveClear)) {
+            popups->CloseAllPopup();
+            ++wavesClosed_;
+        }
+    }
+    bool PopupShown(Quarlow::UI::PopupType type) const {
+        Quarlow::UI::PopupManager* popups = Quarlow::UI::PopupManager::Instance.Get();
+        return popups && popups->IsPopupShown(type);
+    }
+
+    // The tower cannot fall: its health is out of reach of any wave.
+    Quarlow::TowerDefense::Tower* HoldTower() {
+        Quarlow::TowerDefense::Tower* tower = TheTower();
+        if (tower) tower->towerStats.MaxHealth = tower->towerStats.Health = 1000000000;
+        return tower;
+    }
+
+    Quarlow::TowerDefense::Tower* TheTower() const {
+        return world_->FindObjectOfType<Quarlow::TowerDefense::Tower>();
+    }
+    Quarlow::TowerDefense::MonsterSpawner* Spawner() const {
+        return world_->FindObjectOfType<Quarlow::TowerDefense::MonsterSpawner>(true);
+    }
+    double MatchTime() const { return engine::Time::time() - matchStart_; }
+    int WavesClosed() const { return wavesClosed_; }
+
+    engine::World& world() { return *world_; }
+    engine::content::ContentDatabase& db() { return db_; }
+
+private:
+    std::filesystem::path saveDir_;
+    engine::content::ContentDatabase db_;
+    std::unique_ptr<engine::World> world_;
+    double matchStart_ = 0;
+    int wavesClosed_ = 0;
+};
+
+}  // namespace fight_bench

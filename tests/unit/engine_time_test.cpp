@@ -254,6 +254,14 @@ TEST(EngineCamera, ProjectsWorldPointsToPixelsAndBack) {
     engine::Vec3 back = cam->ScreenToWorldPoint(cam->WorldToScreenPoint({-3, 4, 0}));
     EXPECT_NEAR(back.x, -3, 1e-4);
     EXPECT_NEAR(back.y, 4, 1e-4);
+
+    // The tagged camera wins while enabled; without it any enabled camera serves, then none.
+    auto* other = GameObject::Create("other")->AddComponent<engine::Camera>();
+    EXPECT_EQ(engine::Camera::main(), cam);
+    go->SetActive(false);
+    EXPECT_EQ(engine::Camera::main(), other);
+    engine::Destroy(other->gameObject());
+    EXPECT_EQ(engine::Camera::main(), nullptr);
 }
 
 TEST(EngineLog, CaptureSeesOnlyLinesWrittenWhileAlive) {

@@ -5,6 +5,7 @@
 
 #include "app/Cli.h"
 #include "app/Commands.h"
+#include "app/SimCommand.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
 #include "services/BuildSettings.h"
@@ -53,9 +54,23 @@ std::map<std::string, Command> Commands() {
         {"sim",
          {"one match headless",
           "Usage: brindle sim --level N|endless|tutorial --seed S [--policy first|random|greedy|"
-          "script:ID,...] [--speed 1|2] [--json] [--progress]\n"
-          "Runs one match headless and prints its result.\n",
-          [](const Cli&) { return NotYet("sim", "the whole-match work"); }}},
+          "script:ID,...] [--speed 1|2] [--json] [--progress] [--events FILE] [--max-seconds S]\n"
+          "Runs one match headless and prints its result.\n"
+          "  --level N        campaign level N (1 = stage 1 level 1, 11 = stage 2 level 1),\n"
+          "                   endless or tutorial\n"
+          "  --seed S         seed of the match's random draws; the same seed replays exactly\n"
+          "  --policy P       how level-up choices are made: first (button 1), random (from a\n"
+          "                   generator of its own seeded with S), greedy (damage early, health\n"
+          "                   when low, levels of owned skills), script:ID,... (pick k takes the\n"
+          "                   k-th id when offered, else button 1)\n"
+          "  --speed 1|2      game speed x1 or x2\n"
+          "  --json           the result as one JSON object\n"
+          "  --progress       a line every 10 s of game time (on stderr with --json)\n"
+          "  --events FILE    write the match's timeline (kills, level-ups, boss) to FILE\n"
+          "  --max-seconds S  call the match off after S game seconds (default 1200; endless\n"
+          "                   3600)\n"
+          "With --save-dir the save there is played against and updated as the game would.\n",
+          brindle_app::RunSimCommand}},
         {"balance",
          {"many headless matches",
           "Usage: brindle balance [--levels A-B] [--seeds N] [--policy P] [--threads T]\n"

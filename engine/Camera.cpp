@@ -39,9 +39,13 @@ struct CameraList : WorldSystem {
 };
 }  // namespace
 
-void Camera::OnEnable() { world().System<CameraList>().cameras.push_back(this); }
+void Camera::OnEnable() {
+    world().System<CameraList>().cameras.push_back(this);
+}
 
-void Camera::OnDisable() { std::erase(world().System<CameraList>().cameras, this); }
+void Camera::OnDisable() {
+    std::erase(world().System<CameraList>().cameras, this);
+}
 
 Camera* Camera::main() {
     CameraList* list = World::Current().FindSystem<CameraList>();

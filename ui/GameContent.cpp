@@ -8,6 +8,8 @@
 #include "match/MatchContent.h"
 #include "services/AudioManager.h"
 #include "skills/SkillsContent.h"
+#include "ui/ChoiceContent.h"
+#include "ui/ResultContent.h"
 #include "ui/UiContent.h"
 
 void RegisterGameContent() {
@@ -20,5 +22,7 @@ void RegisterGameContent() {
         Quarlow::TowerDefense::RegisterSkillsContent();
         AudioManager::RegisterContentTypes();
         Quarlow::UI::RegisterUiContent();
+        Quarlow::UI::RegisterChoiceContent();
+        Quarlow::UI::RegisterResultContent();
     });
 }

@@ -5,11 +5,15 @@
 #include <string>
 
 #include "core/GameData.h"
+#include "core/PlayerResources.h"
 #include "engine/tween/Tweens.h"
 #include "services/Analytics.h"
+#include "services/RewardedAds.h"
 #include "ui/IngameFloatingGoldUI.h"
+#include "ui/LosePopup.h"
 #include "ui/PopupManager.h"
 #include "ui/UiPlacement.h"
+#include "ui/VictoryPopup.h"
 
 namespace Quarlow::UI {
 
@@ -106,8 +110,32 @@ double IngameGoldUI::MatchSeconds() const {
     return std::chrono::duration<double>(std::chrono::system_clock::now() - startTime).count();
 }
 
+namespace {
+template <class P>
+P* FindResultPopup(engine::WeakRef<P>& authored, PopupType type) {
+    if (!authored)
+        if (const PopupManager* popups = PopupManager::Instance.Get())
+            if (engine::GameObject* obj = popups->FindPopup(type))
+                authored = obj->GetComponentInChildren<P>(true);
+    return authored.Get();
+}
+}  // namespace
+
+VictoryPopup* IngameGoldUI::FindVictoryPopup() {
+    return FindResultPopup(victoryPopup, PopupType::Victory);
+}
+
+LosePopup* IngameGoldUI::FindLosePopup() {
+    return FindResultPopup(losePopup, PopupType::Lose);
+}
+
+void IngameGoldUI::SetWinStar(int starWin) {
+    if (VictoryPopup* popup = FindVictoryPopup()) popup->SetStar(starWin);
+}
+
 void IngameGoldUI::WinGame() {
     isWinGame = true;
+    matchEnded_ = true;
     AnalyticsSink& analytics = Analytics::Sink();
     analytics.ResourceEvent(ResourceFlow::Source, COIN, static_cast<float>(goldEarned), GAME_WIN,
                             GOLD_COLLECT);
@@ -115,12 +143,14 @@ void IngameGoldUI::WinGame() {
     analytics.ProgressionEvent(ProgressionStatus::Complete,
                                levelId == 0 ? TUTORIAL_LEVEL : std::to_string(levelId), "",
                                RoundedUpSeconds(MatchSeconds()));
+    if (VictoryPopup* popup = FindVictoryPopup()) popup->Initialization(BuildReward());
     if (PopupManager* popups = PopupManager::Instance.Get())
         popups->OpenPopupEnum(PopupType::Victory, true);
 }
 
 void IngameGoldUI::LoseGame() {
     isWinGame = false;
+    matchEnded_ = true;
     AnalyticsSink& analytics = Analytics::Sink();
     int score = RoundedUpSeconds(MatchSeconds());
     if (IsEndless()) {
@@ -134,8 +164,34 @@ void IngameGoldUI::LoseGame() {
                                 GAME_WIN, GOLD_COLLECT);
         analytics.ProgressionEvent(ProgressionStatus::Fail, level, MAP_ID, std::nullopt);
     }
+    if (LosePopup* popup = FindLosePopup()) popup->Initialization(BuildReward());
     if (PopupManager* popups = PopupManager::Instance.Get())
         popups->OpenPopupEnum(PopupType::Lose, true);
+}
+
+void IngameGoldUI::DoubleRewardAdWatch() {
+    if (rewardDoubled_) return;
+    // The ad may answer after this scene is gone.
+    engine::WeakRef<IngameGoldUI> self(this);
+    RewardedAds::Current().Show(
+        [self] {
+            if (IngameGoldUI* gold = self.Get()) gold->GrantDoubleReward();
+        },
+        {});
+}
+
+void IngameGoldUI::GrantDoubleReward() {
+    // One doubling per match, however often the service reports the reward.
+    if (rewardDoubled_) return;
+    rewardDoubled_ = true;
+    if (PlayerResources* player = PlayerResources::Instance.Get()) player->Gold += goldEarned;
+    const std::vector<TowerDefense::LevelReward> doubled = {
+        TowerDefense::LevelReward(ItemType::gold, goldEarned * 2)};
+    ResultPopup* popup = isWinGame ? static_cast<ResultPopup*>(FindVictoryPopup())
+                                   : static_cast<ResultPopup*>(FindLosePopup());
+    if (!popup) return;
+    popup->Initialization(doubled);
+    popup->DisableAdButton();
 }
 
 }  // namespace Quarlow::UI

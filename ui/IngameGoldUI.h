@@ -14,6 +14,8 @@
 namespace Quarlow::UI {
 
 class IngameFloatingGoldUI;
+class LosePopup;
+class VictoryPopup;
 
 // The match's gold counter and the one place a match is closed: it totals the gold of the kills
 // (the tower credits the player itself), flies a coin from each kill to the counter, and at the
@@ -30,6 +32,9 @@ public:
     engine::WeakRef<engine::GameObject> coinUITransform;
     std::vector<engine::WeakRef<IngameFloatingGoldUI>> floatingGoldPool;
     int goldEarned = 0;
+    // The scene's result popups; found through the popup manager when not authored.
+    engine::WeakRef<VictoryPopup> victoryPopup;
+    engine::WeakRef<LosePopup> losePopup;
     bool isWinGame = false;
     std::chrono::system_clock::time_point startTime{};
 
@@ -37,8 +42,12 @@ public:
     void Start() override;
 
     void EarnGoldAt(engine::Vec3 goldEarnLocation, int goldEarn);
+    // Stars of the won match (1 to 3), kept in the victory popup.
+    void SetWinStar(int starWin);
     void WinGame();
     void LoseGame();
+    // The result popups' ad button: a completed rewarded ad pays the match's gold once more.
+    void DoubleRewardAdWatch();
     // A coin landed.
     void UpdateGold();
 
@@ -46,11 +55,20 @@ public:
     std::vector<TowerDefense::LevelReward> BuildReward() const;
     // Wall-clock seconds since the match started.
     double MatchSeconds() const;
+    // WinGame or LoseGame has run in this match.
+    bool HasMatchEnded() const { return matchEnded_; }
+    bool IsRewardDoubled() const { return rewardDoubled_; }
 
 private:
     IngameFloatingGoldUI* TakeCoin();
     IngameFloatingGoldUI* CreateCoin();
     void ShowGold();
+    VictoryPopup* FindVictoryPopup();
+    LosePopup* FindLosePopup();
+    void GrantDoubleReward();
+
+    bool matchEnded_ = false;
+    bool rewardDoubled_ = false;
 };
 
 }  // namespace Quarlow::UI

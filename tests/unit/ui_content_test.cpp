@@ -13,6 +13,7 @@
 #include "engine/content/EngineComponents.h"
 #include "engine/ui/Widgets.h"
 #include "ui/CharacterHealthBar.h"
+#include "ui/GameContent.h"
 #include "ui/HealthBarManager.h"
 #include "ui/IngameGoldUI.h"
 #include "ui/PlayerHealthBarManager.h"
@@ -31,7 +32,7 @@ namespace {
 std::map<std::string, std::string> UiTemplates() {
     std::map<std::string, std::string> files;
     const std::filesystem::path data = BRINDLE_DATA_DIR;
-    for (const auto& e : std::filesystem::directory_iterator(data / "templates/ui")) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(data / "templates/ui")) {
         if (e.path().extension() != ".json") continue;
         std::ifstream in(e.path());
         std::stringstream text;
@@ -44,8 +45,7 @@ std::map<std::string, std::string> UiTemplates() {
 struct UiContentTest : ::testing::Test {
     ContentDatabase db;
     void SetUp() override {
-        engine::content::RegisterEngineComponents();
-        RegisterUiContent();
+        RegisterGameContent();
         bool ok = db.LoadFromMemory(UiTemplates());
         std::string problems;
         for (const auto& p : db.problems()) problems += p.ToString() + "\n";

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace brindle_app {
+
+// What `brindle sim` plays.
+struct SimOptions {
+    enum class Mode { Campaign, Endless, Tutorial };
+
+    Mode mode = Mode::Campaign;
+    // Campaign levels are numbered from 1 over the whole campaign (stage 2 starts at 11).
+    int level = 1;
+    std::uint64_t seed = 1;
+    std::string policy = "first";
+    // 1 or 2: the game speed x1 or x2.
+    int speed = 1;
+    std::string dataDir;
+    // Empty: a fresh player in memory; otherwise the save in this directory is played and updated.
+    std::string saveDir;
+    // Game seconds after which a match that has not ended is called off; 0: the mode's default.
+    double maxSeconds = 0;
+    // Called with a line every 10 s of game time.
+    std::function<void(const std::string&)> onProgress;
+};
+
+struct SimPick {
+    double time = 0;
+    // The tower level that opened the choice.
+    int towerLevel = 0;
+    std::vector<int> offered;
+    bool taken = false;
+    // 0 when nothing was taken or the popup did not say what it gave.
+    int skillId = 0;
+    // The skill's name, or the pressed button's when the skill is not known.
+    std::string skillName;
+};
+
+struct SimResult {
+    // "won", "lost" or "timeout".
+    std::string outcome;
+    int stars = 0;
+    double matchSeconds = 0;
+    int gold = 0;
+    int towerLevel = 0;
+    int towerHealth = 0;
+    int towerMaxHealth = 0;
+    int kills = 0;
+    // Endless: the passes of the spawn plan reached (1 while the first runs).
+    int passes = 0;
+    std::vector<SimPick> picks;
+    // One line per happening, in order ("12.35 kill 1 monsters/goblin").
+    std::vector<std::string> events;
+};
+
+// Plays one match of the real gameplay scene headless, start to end, in its own world on the
+// calling thread.
+class MatchRunner {
+public:
+    explicit MatchRunner(SimOptions options) : options_(std::move(options)) {}
+
+    // False with `error` when the match cannot start (content problems, no such level, ...).
+    bool Run(SimResult& result, std::string& error);
+
+    // The result as text lines, and as one JSON object.
+    std::string FormatText(const SimResult& result) const;
+    std::string FormatJson(const SimResult& result) const;
+    std::string LevelName() const;
+
+    static constexpr double PROGRESS_PERIOD = 10;
+    static constexpr double CAMPAIGN_MAX_SECONDS = 1200;
+    static constexpr double ENDLESS_MAX_SECONDS = 3600;
+
+private:
+    SimOptions options_;
+};
+
+// Two decimals, the same on every machine: how times appear in the output.
+std::string FormatSeconds(double seconds);
+
+}  // namespace brindle_app

@@ -1,0 +1,263 @@
+#include "app/MatchWatch.h"
+
+#include <cmath>
+
+#include "battle/Monster.h"
+#include "battle/Tower.h"
+#include "core/GameData.h"
+#include "core/GameEventManager.h"
+#include "core/PlayerResources.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/ui/Widgets.h"
+#include "match/GameManager.h"
+#include "match/MonsterData.h"
+#include "match/MonsterSpawner.h"
+#include "skills/SkillData.h"
+#include "ui/IngameGoldUI.h"
+#include "ui/PopupManager.h"
+#include "ui/VictoryPopup.h"
+#include "ui/WaveClearPopup.h"
+
+namespace brindle_app {
+
+using namespace Quarlow::TowerDefense;
+using Quarlow::UI::PopupManager;
+using Quarlow::UI::PopupType;
+
+namespace {
+
+constexpr float FRAME_TIME = 1.0f / 60.0f;
+// Content without a match controller has nothing that opens the victory popup; the match counts
+// as won this long after the boss died (the controller's own step comes 2 s after the death).
+constexpr double VICTORY_WITHOUT_CONTROLLER = 5;
+// A pause that nothing here lifts (a popup the sim does not know) is closed after this many
+// frames, so that every run ends.
+constexpr int MAX_PAUSED_FRAMES = 600;
+
+template <class T>
+void Listen(GameEventListener<T>* self) {
+    GameEventManager::AddListener<T>(self);
+}
+template <class T>
+void Unlisten(GameEventListener<T>* self) {
+    GameEventManager::RemoveListener<T>(self);
+}
+
+}  // namespace
+
+MatchWatch::MatchWatch(engine::World& world, SimPolicy& policy, const SimOptions& options)
+    : world_(world), policy_(policy), options_(options) {
+    Listen<MonsterKilledEvent>(this);
+    Listen<BossKilledEvent>(this);
+    Listen<TowerLossHealthEvent>(this);
+    Listen<IsOutOfExtraTimeEvent>(this);
+    Listen<BossEncounterUIEvent>(this);
+    Listen<PlayerTowerDestroyedEvent>(this);
+    spawner_ = world_.FindObjectOfType<MonsterSpawner>(true);
+    start_ = engine::Time::time();
+}
+
+MatchWatch::~MatchWatch() {
+    Unlisten<MonsterKilledEvent>(this);
+    Unlisten<BossKilledEvent>(this);
+    Unlisten<TowerLossHealthEvent>(this);
+    Unlisten<IsOutOfExtraTimeEvent>(this);
+    Unlisten<BossEncounterUIEvent>(this);
+    Unlisten<PlayerTowerDestroyedEvent>(this);
+}
+
+double MatchWatch::Now() const {
+    return engine::Time::time() - start_;
+}
+
+void MatchWatch::Note(const std::string& text) {
+    events_.push_back(FormatSeconds(Now()) + " " + text);
+}
+
+Tower* MatchWatch::FindTower() const {
+    if (spawner_ && spawner_->towerBase) return spawner_->towerBase.Get();
+    return world_.FindObjectOfType<Tower>(true);
+}
+
+void MatchWatch::OnEvent(MonsterKilledEvent e) {
+    kills_ += 1;
+    const Monster* m = e.killedCharacter;
+    const MonsterData* data = m ? m->monsterData : nullptr;
+    Note("kill " + std::to_string(data ? data->MonsterId : 0) + (m && m->IsBoss() ? " boss" : ""));
+}
+
+void MatchWatch::OnEvent(BossKilledEvent) {
+    if (bossKilledAt_ < 0) bossKilledAt_ = Now();
+    Note("boss_killed");
+}
+
+void MatchWatch::OnEvent(TowerLossHealthEvent) {
+    towerHit_ = true;
+}
+
+void MatchWatch::OnEvent(IsOutOfExtraTimeEvent) {
+    outOfTime_ = true;
+    Note("boss_timer_out");
+}
+
+void MatchWatch::OnEvent(BossEncounterUIEvent e) {
+    Note("boss_spawn " + std::to_string(e.Boss ? e.Boss->MonsterId : 0));
+}
+
+void MatchWatch::OnEvent(PlayerTowerDestroyedEvent) {
+    towerFallen_ = true;
+    Note("tower_fallen");
+}
+
+std::string MatchWatch::Outcome() const {
+    const PopupManager* popups = PopupManager::Instance.Get();
+    if (popups && popups->IsPopupShown(PopupType::Victory)) return "won";
+    if (towerFallen_ || (popups && popups->IsPopupShown(PopupType::Lose))) return "lost";
+    if (const Tower* tower = FindTower(); tower && tower->isDestroyed) return "lost";
+    const bool campaign = options_.mode != SimOptions::Mode::Endless;
+    if (campaign && !GameManager::Instance && bossKilledAt_ >= 0 &&
+        Now() - bossKilledAt_ >= VICTORY_WITHOUT_CONTROLLER)
+        return "won";
+    return "";
+}
+
+std::vector<SimOffer> MatchWatch::ReadOffers() const {
+    using Quarlow::UI::WaveClearPopup;
+    const WaveClearPopup* popup = world_.FindObjectOfType<WaveClearPopup>();
+    std::vector<SimOffer> offers;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(WaveClearPopup::BUTTON_COUNT); ++i) {
+        const std::string name = WaveClearPopup::ButtonName(i);
+        engine::Button* button = engine::UiQuery::FindButton(name);
+        if (!button || !button->CanPress()) continue;
+        offers.push_back({name, popup ? popup->OfferAt(i) : nullptr});
+    }
+    return offers;
+}
+
+void MatchWatch::AnswerLevelUp(SimResult& result) {
+    Tower* tower = FindTower();
+    SimPick pick;
+    pick.time = Now();
+    pick.towerLevel = tower ? tower->CurrentLevel() : 0;
+    std::vector<SimOffer> offers = ReadOffers();
+    for (const SimOffer& o : offers) pick.offered.push_back(o.skill ? o.skill->SkillId : 0);
+    bool taken = false;
+    if (!offers.empty()) {
+        if (tower && tower->towerStats.MaxHealth > 0)
+            context_.towerHealthFraction = static_cast<float>(tower->towerStats.Health) /
+                                           static_cast<float>(tower->towerStats.MaxHealth);
+        context_.towerLevel = pick.towerLevel;
+        const SimOffer& chosen = offers[policy_.Choose(offers, context_)];
+        if (engine::UiQuery::PressButton(chosen.button)) {
+            taken = pick.taken = true;
+            context_.picked.push_back(chosen.skill);
+            pick.skillId = chosen.skill ? chosen.skill->SkillId : 0;
+            pick.skillName = chosen.skill ? chosen.skill->SkillName : chosen.button;
+        }
+    }
+    PopupManager* popups = PopupManager::Instance.Get();
+    // No choice to make: closed unanswered, as a player with nothing to take would.
+    if (popups && popups->IsPopupShown(PopupType::WaveClear)) popups->CloseAllPopup();
+    std::string line = "level_up " + std::to_string(pick.towerLevel) + " ";
+    line += taken ? "pick " + std::to_string(pick.skillId) : std::string("no offer");
+    Note(line);
+    result.picks.push_back(std::move(pick));
+}
+
+void MatchWatch::Progress(double mark) {
+    const Tower* tower = FindTower();
+    const auto* gold = Quarlow::UI::IngameGoldUI::Instance.Get();
+    std::string line = "t=" + FormatSeconds(mark) + "s";
+    if (tower)
+        line += " tower_level=" + std::to_string(tower->CurrentLevel()) +
+                " hp=" + std::to_string(tower->towerStats.Health) + "/" +
+                std::to_string(tower->towerStats.MaxHealth);
+    line += " kills=" + std::to_string(kills_);
+    line += " gold=" + std::to_string(gold ? gold->goldEarned : 0);
+    if (spawner_) {
+        line += " waves=" + std::to_string(spawner_->WavesStarted()) + "/" +
+                std::to_string(spawner_->WavesPerPass());
+        if (options_.mode == SimOptions::Mode::Endless)
+            line += " pass=" + std::to_string(spawner_->CurrentPass() + 1);
+    }
+    line += " field=" + std::to_string(world_.FindObjectsOfType<Monster>().size());
+    events_.push_back(line);
+    if (options_.onProgress) options_.onProgress(line);
+}
+
+void MatchWatch::Play(double maxSeconds, SimResult& result) {
+    const std::uint64_t maxFrames =
+        static_cast<std::uint64_t>(std::ceil(maxSeconds / FRAME_TIME)) * 2 + 1000;
+    double nextProgress = MatchRunner::PROGRESS_PERIOD;
+    int pausedFrames = 0;
+    bool speedSet = options_.speed < 2;
+    std::string outcome;
+    for (std::uint64_t frame = 0;; ++frame) {
+        world_.Frame(FRAME_TIME);
+        if (!speedSet) {
+            // The player's own press of the speed switch, once the HUD has started.
+            speedSet = true;
+            if (!engine::UiQuery::PressButton("SpeedButton"))
+                if (GameData* data = GameData::Instance.Get()) data->SetGameSpeed(GameSpeed::x2);
+        }
+        if (spawner_ && spawner_->CurrentPass() != lastPass_) {
+            lastPass_ = spawner_->CurrentPass();
+            Note("pass " + std::to_string(lastPass_ + 1));
+        }
+        while (Now() >= nextProgress) {
+            Progress(nextProgress);
+            nextProgress += MatchRunner::PROGRESS_PERIOD;
+        }
+        outcome = Outcome();
+        if (!outcome.empty()) break;
+        if (Now() >= maxSeconds || frame >= maxFrames) {
+            outcome = "timeout";
+            break;
+        }
+        PopupManager* popups = PopupManager::Instance.Get();
+        if (popups && popups->IsPopupShown(PopupType::WaveClear)) {
+            AnswerLevelUp(result);
+            pausedFrames = 0;
+        } else if (engine::Time::timeScale() == 0) {
+            if (++pausedFrames >= MAX_PAUSED_FRAMES) {
+                Note("unknown pause closed");
+                if (popups) popups->CloseAllPopup();
+                if (engine::Time::timeScale() == 0) engine::Time::SetTimeScale(1);
+                pausedFrames = 0;
+            }
+        } else {
+            pausedFrames = 0;
+        }
+    }
+    result.outcome = outcome;
+    Note("end " + outcome);
+    Fill(result);
+}
+
+void MatchWatch::Fill(SimResult& result) const {
+    result.matchSeconds = Now();
+    result.kills = kills_;
+    const bool won = result.outcome == "won";
+    // The victory popup shows the controller's count; without one: a star for the win, one for a
+    // tower never hit, one for the boss within its countdown, none in the tutorial.
+    const auto* victory = world_.FindObjectOfType<Quarlow::UI::VictoryPopup>();
+    if (won && victory) {
+        result.stars = victory->victoryStar;
+    } else if (won && options_.mode == SimOptions::Mode::Campaign) {
+        result.stars = 1 + (towerHit_ ? 0 : 1) + (outOfTime_ ? 0 : 1);
+    }
+    if (const Tower* tower = FindTower()) {
+        result.towerLevel = tower->CurrentLevel();
+        result.towerHealth = std::max(0, tower->towerStats.Health);
+        result.towerMaxHealth = tower->towerStats.MaxHealth;
+    }
+    if (const auto* gold = Quarlow::UI::IngameGoldUI::Instance.Get())
+        result.gold = gold->goldEarned;
+    if (spawner_ && options_.mode == SimOptions::Mode::Endless)
+        result.passes = spawner_->CurrentPass() + 1;
+    result.events = events_;
+}
+
+}  // namespace brindle_app

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/MatchRunner.h"
+#include "app/SimPolicy.h"
+#include "core/Events.h"
+#include "core/GameEventListener.h"
+
+namespace engine {
+class World;
+}
+namespace Quarlow::TowerDefense {
+class MonsterSpawner;
+class Tower;
+}  // namespace Quarlow::TowerDefense
+
+namespace brindle_app {
+
+// Plays a loaded battle scene to its end: runs the frames, answers every level-up choice by the
+// policy, and keeps the tally of what happened.
+class MatchWatch : public GameEventListener<MonsterKilledEvent>,
+                   public GameEventListener<BossKilledEvent>,
+                   public GameEventListener<TowerLossHealthEvent>,
+                   public GameEventListener<IsOutOfExtraTimeEvent>,
+                   public GameEventListener<BossEncounterUIEvent>,
+                   public GameEventListener<PlayerTowerDestroyedEvent> {
+public:
+    MatchWatch(engine::World& world, SimPolicy& policy, const SimOptions& options);
+    ~MatchWatch() override;
+    MatchWatch(const MatchWatch&) = delete;
+    MatchWatch& operator=(const MatchWatch&) = delete;
+
+    // Runs until the match ends or `maxSeconds` of game time have passed.
+    void Play(double maxSeconds, SimResult& result);
+
+    void OnEvent(MonsterKilledEvent e) override;
+    void OnEvent(BossKilledEvent e) override;
+    void OnEvent(TowerLossHealthEvent e) override;
+    void OnEvent(IsOutOfExtraTimeEvent e) override;
+    void OnEvent(BossEncounterUIEvent e) override;
+    void OnEvent(PlayerTowerDestroyedEvent e) override;
+
+private:
+    double Now() const;
+    void Note(const std::string& text);
+    // The outcome once the match has ended, else empty.
+    std::string Outcome() const;
+    void AnswerLevelUp(SimResult& result);
+    std::vector<SimOffer> ReadOffers() const;
+    void Progress(double mark);
+    void Fill(SimResult& result) const;
+    Quarlow::TowerDefense::Tower* FindTower() const;
+
+    engine::World& world_;
+    SimPolicy& policy_;
+    const SimOptions& options_;
+    Quarlow::TowerDefense::MonsterSpawner* spawner_ = nullptr;
+    double start_ = 0;
+    int kills_ = 0;
+    bool towerHit_ = false;
+    bool outOfTime_ = false;
+    bool towerFallen_ = false;
+    double bossKilledAt_ = -1;
+    int lastPass_ = 0;
+    SimPickContext context_;
+    std::vector<std::string> events_;
+};
+
+}  // namespace brindle_app

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/Cli.h"
+
+namespace brindle_app {
+
+// `brindle sim --level N|endless|tutorial --seed S [--policy P] [--speed 1|2] [--json]
+// [--progress] [--events FILE] [--max-seconds S]`.
+int RunSimCommand(const Cli& cli);
+
+}  // namespace brindle_app

@@ -1,0 +1,253 @@
+// `brindle sim` as a player runs it: the real binary over the shipped content.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProcessRun {
+    int status = -1;
+    std::string out;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs the binary with the shipped content; stderr is dropped (warnings of content problems).
+ProcessRun Brindle(const std::vector<std::string>& args) {
+    std::string cmd = Quote(BRINDLE_BINARY) + " --data " + Quote(BRINDLE_DATA_DIR);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " 2>/dev/null";
+    ProcessRun run;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("brindle-sim-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    // The result object and the timeline of one run.
+    std::pair<std::string, std::string> Sim(std::vector<std::string> args, const std::string& tag) {
+        const fs::path events = dir_ / (tag + ".events");
+        args.insert(args.begin(), "sim");
+        args.insert(args.end(), {"--json", "--events", events.string()});
+        ProcessRun run = Brindle(args);
+        EXPECT_EQ(run.status, 0) << "brindle sim failed for " << tag;
+        return {run.out, ReadFile(events)};
+    }
+    fs::path dir_;
+};
+
+// The golden replay: a seeded greedy match of the first level. When the game's behaviour changes
+// on purpose, the new output is written beside the build and can be copied over the fixture.
+TEST_F(SimTest, SeededMatchReplaysTheCheckedInLog) {
+    const std::string name = "level_1_greedy_seed_42";
+    const auto [result, events] = Sim({"--level", "1", "--seed", "42", "--policy", "greedy"}, name);
+    const fs::path golden = fs::path(BRINDLE_FIXTURES_DIR) / "replays";
+    const fs::path fresh = fs::path(BRINDLE_BINARY).parent_path() / "replays-new";
+    const std::string oldResult = ReadFile(golden / (name + ".json"));
+    const std::string oldEvents = ReadFile(golden / (name + ".events"));
+    if (result == oldResult && events == oldEvents) {
+        // A new output left by an earlier failure would only mislead.
+        std::error_code ec;
+        fs::remove(fresh / (name + ".json"), ec);
+        fs::remove(fresh / (name + ".events"), ec);
+        return;
+    }
+    WriteFile(fresh / (name + ".json"), result);
+    WriteFile(fresh / (name + ".events"), events);
+    ADD_FAILURE() << "the replay changed; the new output is in " << (fresh / name).string()
+                  << ".{json,events}; compare with " << (golden / name).string()
+                  << ".{json,events} and copy it over if the change is meant";
+}
+
+TEST_F(SimTest, SameSeedAndOptionsGiveIdenticalOutput) {
+    const std::vector<std::string> args = {"--level",  "3",      "--seed",  "9",
+                                           "--policy", "random", "--speed", "2"};
+    const auto first = Sim(args, "a");
+    const auto second = Sim(args, "b");
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(first.second, second.second);
+    EXPECT_FALSE(first.second.empty());
+    // The seed reaches the match: another one plays another match.
+    const auto other =
+        Sim({"--level", "3", "--seed", "10", "--policy", "random", "--speed", "2"}, "c");
+    EXPECT_NE(first.second, other.second);
+}
+
+TEST_F(SimTest, TextOutputAndProgressLinesAreStableToo) {
+    const std::vector<std::string> args = {"sim", "--level", "1", "--seed", "3", "--progress"};
+    const ProcessRun a = Brindle(args);
+    const ProcessRun b = Brindle(args);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out.find("t=10.00s "), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("\nresult: "), std::string::npos) << a.out;
+}
+
+// Every shipped level, the endless plan and the tutorial end by themselves, well before the cap.
+TEST_F(SimTest, EveryShippedLevelRunsToAnEnd) {
+    std::vector<std::string> levels = {"endless", "tutorial"};
+    const auto campaign =
+        nlohmann::json::parse(ReadFile(fs::path(BRINDLE_DATA_DIR) / "assets/levels/campaign.json"));
+    int count = 0;
+    for (const auto& stage : campaign["data"]["StageInfos"])
+        count += static_cast<int>(stage["LevelsInStage"].size());
+    ASSERT_GE(count, 30);
+    for (int i = 1; i <= count; ++i) levels.push_back(std::to_string(i));
+    for (const std::string& level : levels) {
+        SCOPED_TRACE("level " + level);
+        const auto [out, events] =
+            Sim({"--level", level, "--seed", "1", "--policy", "greedy"}, level);
+        const auto j = nlohmann::json::parse(out, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << out;
+        const std::string outcome = j.value("result", "");
+        EXPECT_TRUE(outcome == "won" || outcome == "lost") << outcome;
+        EXPECT_GT(j.value("match_seconds", 0.0), 0.0);
+        EXPECT_EQ(j.contains("passes"), level == "endless");
+        EXPECT_NE(events.find(" end " + outcome), std::string::npos);
+    }
+}
+
+// The campaign's promise to a new player: the first level is won by a sensible player with a
+// fresh tower, whatever the seed.
+TEST_F(SimTest, FirstLevelIsWonByTheGreedyPlayer) {
+    for (const std::string seed : {"1", "2", "3", "4"}) {
+        const auto [out, events] =
+            Sim({"--level", "1", "--seed", seed, "--policy", "greedy"}, "seed" + seed);
+        const auto j = nlohmann::json::parse(out, nullptr, false);
+        EXPECT_EQ(j.value("result", ""), "won") << "seed " << seed << ": " << out;
+        EXPECT_GE(j.value("stars", 0), 1) << "seed " << seed;
+    }
+}
+
+// Rules of the authored campaign: levels numbered in play order, each one's boss last (after
+// every entry's end and the base group's last spawn), monsters growing stronger level by level.
+TEST_F(SimTest, CampaignLevelsEndWithTheirBossAndGrowStronger) {
+    const fs::path levels = fs::path(BRINDLE_DATA_DIR) / "assets/levels";
+    const auto campaign = nlohmann::json::parse(ReadFile(levels / "campaign.json"));
+    int expectedId = 1;
+    double lastModifier = 0;
+    for (const auto& stage : campaign["data"]["StageInfos"]) {
+        for (const auto& info : stage["LevelsInStage"]) {
+            const std::string id = info["Level"];
+            SCOPED_TRACE(id);
+            const fs::path file = levels / (id.substr(std::string("levels/").size()) + ".json");
+            const auto level = nlohmann::json::parse(ReadFile(file), nullptr, false);
+            ASSERT_TRUE(level.is_object()) << file;
+            const auto& d = level["data"];
+            EXPECT_EQ(d["LevelId"], expectedId);
+            EXPECT_EQ(info["LevelId"], expectedId);
+            ++expectedId;
+            const double boss = d["BossData"]["TimeStartSpawning"];
+            const auto& base = d["BaseMonsterData"];
+            EXPECT_GE(boss, base["SpawnIterationTime"].get<double>() *
+                                (base["SpawnAmount"].get<int>() - 1));
+            for (const auto& e : d["MonsterInLevelData"])
+                EXPECT_GE(boss, e["TimeEndSpawning"].get<double>()) << e["MonsterObjectData"];
+            const double modifier = d["StatsModifier"];
+            EXPECT_GT(modifier, lastModifier);
+            lastModifier = modifier;
+        }
+    }
+    EXPECT_EQ(expectedId, 31);
+}
+
+TEST_F(SimTest, BadRequestsAreRefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"sim", "--seed", "1"}, 2},
+        {{"sim", "--level", "1"}, 2},
+        {{"sim", "--level", "zero", "--seed", "1"}, 2},
+        {{"sim", "--level", "1", "--seed", "1", "--speed", "3"}, 2},
+        {{"sim", "--level", "999", "--seed", "1"}, 1},
+        {{"sim", "--level", "1", "--seed", "1", "--policy", "best"}, 1},
+        {{"sim", "--level", "1", "--seed", "1", "--policy", "script:7,x"}, 1},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        const ProcessRun run = Brindle(c.args);
+        EXPECT_EQ(run.status, c.status) << joined;
+        EXPECT_TRUE(run.out.empty()) << joined << run.out;
+    }
+}
+
+// With --save-dir the match is played against the save there and the save is written back:
+// the start takes the match's energy and the kills' gold is kept; a second run continues it.
+TEST_F(SimTest, SaveDirIsPlayedAgainstAndUpdated) {
+    const std::string save = (dir_ / "save").string();
+    auto record = [&] {
+        for (const auto& e : fs::directory_iterator(save))
+            if (e.path().extension() == ".dat") {
+                ProcessRun shown = Brindle({"save", "show", e.path().string()});
+                return nlohmann::json::parse(shown.out, nullptr, false);
+            }
+        return nlohmann::json();
+    };
+    const ProcessRun first =
+        Brindle({"--save-dir", save, "sim", "--level", "1", "--seed", "1", "--json"});
+    ASSERT_EQ(first.status, 0);
+    const int gold = nlohmann::json::parse(first.out).value("gold", -1);
+    auto saved = record();
+    ASSERT_TRUE(saved.is_object()) << "no readable save in " << save;
+    EXPECT_EQ(saved.value("Energy", -1), 95);
+    EXPECT_EQ(saved.value("Gold", -1), gold);
+    EXPECT_GT(gold, 0);
+
+    const ProcessRun second =
+        Brindle({"--save-dir", save, "sim", "--level", "1", "--seed", "1", "--json"});
+    ASSERT_EQ(second.status, 0);
+    saved = record();
+    EXPECT_EQ(saved.value("Energy", -1), 90);
+    EXPECT_EQ(saved.value("Gold", -1), 2 * gold);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "ui/ChoiceContent.h"
+
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/Schema.h"
+#include "match/MonsterSpawner.h"
+#include "skills/SkillOffersContent.h"
+#include "skills/TowerManager.h"
+#include "ui/NewSkillItem.h"
+#include "ui/NewSkillPopup.h"
+#include "ui/SelectedSkill.h"
+#include "ui/SelectedSkillsUI.h"
+#include "ui/WaveClearCombineIcon.h"
+#include "ui/WaveClearPopup.h"
+#include "ui/WaveClearSkillButton.h"
+#include "ui/WaveClearStatsButton.h"
+
+namespace Quarlow::UI {
+
+using engine::content::Schema;
+
+void Describe(Schema<WaveClearPopup>& s) {
+    s.Field("statsButton", &WaveClearPopup::statsButton).Required();
+    s.Field("skillButton", &WaveClearPopup::skillButton).Required();
+    s.Field("buttonTransform", &WaveClearPopup::buttonTransform);
+    s.Field("towerManager", &WaveClearPopup::towerManager);
+    s.Field("monsterSpawner", &WaveClearPopup::monsterSpawner);
+}
+
+void Describe(Schema<WaveClearSkillButton>& s) {
+    s.Field("skillName", &WaveClearSkillButton::skillName);
+    s.Field("skillDesc", &WaveClearSkillButton::skillDesc);
+    s.Field("skillLevel", &WaveClearSkillButton::skillLevel);
+    s.Field("skillIcon", &WaveClearSkillButton::skillIcon);
+    s.Field("skillLevelBorder", &WaveClearSkillButton::skillLevelBorder);
+    s.Field("combinedSkillSprite", &WaveClearSkillButton::combinedSkillSprite);
+    s.Field("combineSKill", &WaveClearSkillButton::combineSKill);
+}
+
+void Describe(Schema<WaveClearStatsButton>& s) {
+    s.Field("statsName", &WaveClearStatsButton::statsName);
+    s.Field("statsDesc", &WaveClearStatsButton::statsDesc);
+    s.Field("statsLevel", &WaveClearStatsButton::statsLevel);
+    s.Field("statsIcon", &WaveClearStatsButton::statsIcon);
+    s.Field("statsLevelBorder", &WaveClearStatsButton::statsLevelBorder);
+    s.Field("combineTransform", &WaveClearStatsButton::combineTransform);
+    s.Field("combineObject", &WaveClearStatsButton::combineObject);
+    s.Field("combineParent", &WaveClearStatsButton::combineParent);
+}
+
+void Describe(Schema<WaveClearCombineIcon>& s) {
+    s.Field("skillIcon", &WaveClearCombineIcon::skillIcon);
+}
+
+void Describe(Schema<SelectedSkillsUI>& s) {
+    s.Field("skillObject", &SelectedSkillsUI::skillObject).Required();
+    s.Field("activeSkillsTransform", &SelectedSkillsUI::activeSkillsTransform);
+    s.Field("passiveSkillsTransform", &SelectedSkillsUI::passiveSkillsTransform);
+}
+
+void Describe(Schema<SelectedSkill>& s) {
+    s.Field("skillIcon", &SelectedSkill::skillIcon);
+    s.Field("levelTextBorderImage", &SelectedSkill::levelTextBorderImage);
+    s.Field("cooldownImage", &SelectedSkill::cooldownImage);
+    s.Field("levelText", &SelectedSkill::levelText);
+}
+
+void Describe(Schema<NewSkillPopup>& s) {
+    s.Field("newSkillItem", &NewSkillPopup::newSkillItem).Required();
+    s.Field("newSkillTransform", &NewSkillPopup::newSkillTransform);
+}
+
+void Describe(Schema<NewSkillItem>& s) {
+    s.Field("skillIcon", &NewSkillItem::skillIcon);
+    s.Field("skillName", &NewSkillItem::skillName);
+    s.Field("auraObject", &NewSkillItem::auraObject);
+}
+
+namespace {
+template <class T>
+void RegisterOnce(const char* name) {
+    if (!engine::content::ComponentRegistry::Find(name))
+        engine::content::ComponentRegistry::Register<T>(name);
+}
+}  // namespace
+
+void RegisterChoiceContent() {
+    TowerDefense::RegisterSkillOffersContent();
+    RegisterOnce<WaveClearPopup>("WaveClearPopup");
+    RegisterOnce<WaveClearSkillButton>("WaveClearSkillButton");
+    RegisterOnce<WaveClearStatsButton>("WaveClearStatsButton");
+    RegisterOnce<WaveClearCombineIcon>("WaveClearCombineIcon");
+    RegisterOnce<SelectedSkillsUI>("SelectedSkillsUI");
+    RegisterOnce<SelectedSkill>("SelectedSkill");
+    RegisterOnce<NewSkillPopup>("NewSkillPopup");
+    RegisterOnce<NewSkillItem>("NewSkillItem");
+}
+
+}  // namespace Quarlow::UI

@@ -458,7 +458,7 @@ int main(int argc, char** argv) {
         double o = get("BM_Ours" + s), b = get("BM_Box2D" + s), a = get("BM_AllPairs" + s),
                w = get("BM_SortAndSweep" + s);
         std::printf(
-            "N=%-5d              %9.2f  %9.2f  %9.1f  %10.2f   %10.1f  %10.1f  %8.0f  %11.3f\n", n,
+            "N=%-5d              %9.2f  %9.2f  %9.1f  %10.2f   %10.1f  %10.1f  %8.0f  %11.4g\n", n,
             o, b, a, w, b / o, w / o, a / o, collector.allocs["BM_Ours" + s]);
     }
     double r1000 = get("BM_Ours/1000"), r10000 = get("BM_Ours/10000");

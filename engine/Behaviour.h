@@ -31,8 +31,12 @@ public:
 
     // Trigger notices, sent to every behaviour of both objects of an overlapping pair.
     virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
+    // The base version notes that this behaviour has no use for stays, and the trigger layer stops
+    // sending them to it: an override must not call it.
+    virtual void OnTriggerStay(Collider& /*other*/) { ignoresTriggerStay_ = true; }
     virtual void OnTriggerExit(Collider& /*other*/) {}
+
+    bool wantsTriggerStay() const { return !ignoresTriggerStay_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
@@ -63,6 +67,7 @@ private:
     bool started_ = false;
     bool enableSent_ = false;  // OnEnable delivered and OnDisable not yet
     bool startQueued_ = false;
+    bool ignoresTriggerStay_ = false;
     World* world_ = nullptr;
     std::size_t worldIndex_ = 0;
 };

@@ -59,6 +59,16 @@ bool ShapesOverlap(const Shape& a, const Shape& b) {
     return std::fabs(a.cx - b.cx) <= a.hx + b.hx && std::fabs(a.cy - b.cy) <= a.hy + b.hy;
 }
 
+constexpr std::size_t LAST_SHAPE_BYTE = std::max(sizeof(BoxCollider), sizeof(CircleCollider)) - 1;
+
+// Tags are short; this beats a call to memcmp for every area of every step.
+bool SameTag(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 template <class Items>
 std::size_t FirstFrom(const Items& items, float minX) {
     auto it = std::lower_bound(items.begin(), items.end(), minX,
@@ -68,7 +78,9 @@ std::size_t FirstFrom(const Items& items, float minX) {
 
 }  // namespace
 
-TriggerWorld::TriggerWorld(World& world) : world_(world) {}
+TriggerWorld::TriggerWorld(World& world) : world_(world) {
+    sendStack_.reserve(64);
+}
 
 TriggerWorld::~TriggerWorld() {
     for (Proxy& p : proxies_)
@@ -83,9 +95,7 @@ bool TriggerWorld::Overlaps(const Collider& a, const Collider& b) {
 }
 
 std::size_t TriggerWorld::PairCount() const {
-    std::size_t n = 0;
-    for (const Proxy& p : proxies_) n += p.partners.size();
-    return n;
+    return livePairs_;
 }
 
 std::vector<Collider*> TriggerWorld::PartnersOf(const Collider& c) const {
@@ -93,9 +103,11 @@ std::vector<Collider*> TriggerWorld::PartnersOf(const Collider& c) const {
     if (c.triggers_ != this) return out;
     for (const Proxy& p : proxies_) {
         if (!p.live) continue;
-        for (const Partner& e : p.partners) {
-            if (p.collider == &c) out.push_back(e.collider);
-            if (e.collider == &c) out.push_back(p.collider);
+        for (std::uint32_t i = p.pairBegin; i < p.pairEnd; ++i) {
+            const Partner& e = pairs_[i];
+            if (e.proxy == NO_PAIR) continue;
+            if (p.collider == &c) out.push_back(proxies_[e.proxy].collider);
+            if (proxies_[e.proxy].collider == &c) out.push_back(p.collider);
         }
     }
     return out;
@@ -104,8 +116,9 @@ std::vector<Collider*> TriggerWorld::PartnersOf(const Collider& c) const {
 std::vector<std::pair<Collider*, Collider*>> TriggerWorld::Pairs() const {
     std::vector<std::pair<Collider*, Collider*>> out;
     for (std::uint32_t q : queriers_)
-        for (const Partner& e : proxies_[q].partners)
-            out.emplace_back(proxies_[q].collider, e.collider);
+        for (std::uint32_t i = proxies_[q].pairBegin; i < proxies_[q].pairEnd; ++i)
+            if (pairs_[i].proxy != NO_PAIR)
+                out.emplace_back(proxies_[q].collider, proxies_[pairs_[i].proxy].collider);
     return out;
 }
 
@@ -132,24 +145,22 @@ std::uint64_t TriggerWorld::ResolveInterests(const Collider& c) {
     return mask;
 }
 
-void TriggerWorld::ComputeBounds(Proxy& p, Item& item) {
-    const Transform& t = item.owner->transform();
-    Shape s = ShapeAt(*p.collider, t.position(), t.lossyScale());
+bool TriggerWorld::ComputeBounds(std::uint32_t proxy) {
+    Proxy& p = proxies_[proxy];
+    const Transform& t = p.owner->transform();
+    // Most areas sit on root objects, whose world values are their local ones.
+    Shape s = p.owner->parent() ? ShapeAt(*p.collider, t.position(), t.lossyScale())
+                                : ShapeAt(*p.collider, t.localPosition(), t.localScale());
     float minX = s.cx - s.hx, maxX = s.cx + s.hx, minY = s.cy - s.hy, maxY = s.cy + s.hy;
+    // A broken shape keeps the last good bounds (the lists stay ordered) and sits the step out.
     if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) ||
-        !std::isfinite(maxY)) {
-        // Keeps the last good bounds (the lists stay ordered) and sits this step out.
-        item.skip = true;
-        return;
-    }
-    item.minX = minX;
-    item.maxX = maxX;
-    item.minY = minY;
-    item.maxY = maxY;
-    item.circle = s.circle;
+        !std::isfinite(maxY))
+        return false;
+    bounds_[proxy] = {minX, maxX, minY, maxY};
     p.cx = s.cx;
     p.cy = s.cy;
     p.radius = s.hx;
+    return true;
 }
 
 void TriggerWorld::InsertItem(std::uint32_t bucket, const Item& item) {
@@ -173,16 +184,24 @@ void TriggerWorld::EraseItem(std::uint32_t bucket, std::uint32_t slot) {
 void TriggerWorld::SetInterests(std::uint32_t proxy, std::uint64_t mask) {
     Proxy& p = proxies_[proxy];
     buckets_[p.bucket].items[slots_[proxy]].interestMask = mask;
+    p.mask = mask;
     if (mask == 0 || p.inQueriers) return;
-    // Room for the few pairs most areas have, so that their first pairs do not allocate in a step.
-    p.partners.reserve(8);
-    std::uint64_t id = p.collider->InstanceId();
-    auto at = std::lower_bound(queriers_.begin(), queriers_.end(), id,
-                               [this](std::uint32_t q, std::uint64_t v) {
-                                   return proxies_[q].collider->InstanceId() < v;
-                               });
+    std::uint64_t id = p.id;
+    auto at =
+        std::lower_bound(queriers_.begin(), queriers_.end(), id,
+                         [this](std::uint32_t q, std::uint64_t v) { return proxies_[q].id < v; });
     queriers_.insert(at, proxy);
     p.inQueriers = true;
+}
+
+void TriggerWorld::ReservePairs(std::size_t count) {
+    if (nextPairs_.size() < count) nextPairs_.resize(count);
+    if (pairs_.size() < count) pairs_.resize(count);
+    // The exits, enters and stays of a step each number at most the pairs before or after it,
+    // which stay within half the store until it grows again.
+    exits_.reserve(count / 2);
+    enters_.reserve(count / 2);
+    stays_.reserve(count / 2);
 }
 
 void TriggerWorld::Register(Collider& c) {
@@ -196,31 +215,57 @@ void TriggerWorld::Register(Collider& c) {
     } else {
         idx = static_cast<std::uint32_t>(proxies_.size());
         proxies_.emplace_back();
+        bounds_.emplace_back();
+        skip_.push_back(0);
+        receives_.push_back(0);
+        receivers_.emplace_back();
         marks_.push_back(0);
         slots_.push_back(0);
-        receives_.push_back(0);
+        // A step's scratch holds at most one entry per area; growing it here keeps steps free of
+        // allocations.
+        const std::size_t n = proxies_.size();
+        if (hits_.size() < n) {
+            hits_.resize(2 * n);
+            newcomers_.reserve(2 * n);
+            fresh_.reserve(2 * n);
+            retag_.reserve(2 * n);
+            jumped_.reserve(2 * n);
+            queriers_.reserve(2 * n);
+        }
     }
     Proxy& p = proxies_[idx];
     p.collider = &c;
+    p.owner = c.gameObject();
+    p.id = c.InstanceId();
+    p.mask = 0;
     p.serial = ++nextSerial_;
     p.live = true;
     p.fresh = true;
     p.inQueriers = false;
-    p.partners.clear();
+    p.circle = c.shape() == ColliderShape::Circle;
+    receives_[idx] = 0;
+    p.pairBegin = p.pairEnd = 0;
     p.seenCount = 0;
     p.seenLastId = 0;
-    p.receivers.clear();
+    receivers_[idx].clear();
+    bounds_[idx] = {};
     marks_[idx] = 0;
-    receives_[idx] = 0;
     c.triggers_ = this;
     c.proxy_ = idx;
     c.serial_ = p.serial;
 
     Item item{};
-    item.id = c.InstanceId();
-    item.owner = c.gameObject();
+    item.id = p.id;
+    item.owner = p.owner;
     item.proxy = idx;
-    ComputeBounds(p, item);
+    item.circle = p.circle;
+    item.skip = !ComputeBounds(idx);
+    skip_[idx] = item.skip ? 1 : 0;
+    const Bounds& bd = bounds_[idx];
+    item.minX = bd.minX;
+    item.maxX = bd.maxX;
+    item.minY = bd.minY;
+    item.maxY = bd.maxY;
     InsertItem(bucket, item);
     SetInterests(idx, ResolveInterests(c));
 }
@@ -247,9 +292,15 @@ void TriggerWorld::Unregister(Collider& c, bool notify) {
     {
         Proxy& p = proxies_[idx];
         const Item self = buckets_[p.bucket].items[slots_[idx]];
-        for (const Partner& e : p.partners)
-            out.push_back({Notice::Exit, &c, e.collider, idx, e.proxy, p.serial, e.serial});
-        p.partners.clear();
+        for (std::uint32_t i = p.pairBegin; i < p.pairEnd; ++i) {
+            Partner& e = pairs_[i];
+            if (e.proxy == NO_PAIR) continue;
+            out.push_back(
+                {Notice::Exit, &c, proxies_[e.proxy].collider, idx, e.proxy, p.serial, e.serial});
+            e.proxy = NO_PAIR;
+            --livePairs_;
+        }
+        p.pairBegin = p.pairEnd = 0;
         // Pairs owned by the other side: their areas overlapped this one's bounds at the step
         // that formed them, and bounds change only at steps.
         for (Bucket& b : buckets_) {
@@ -260,25 +311,29 @@ void TriggerWorld::Unregister(Collider& c, bool notify) {
                     it.maxY < self.minY)
                     continue;
                 Proxy& q = proxies_[it.proxy];
-                auto e =
-                    std::lower_bound(q.partners.begin(), q.partners.end(), self.id,
+                Partner* first = pairs_.data() + q.pairBegin;
+                Partner* last = pairs_.data() + q.pairEnd;
+                Partner* e =
+                    std::lower_bound(first, last, self.id,
                                      [](const Partner& x, std::uint64_t v) { return x.id < v; });
-                if (e == q.partners.end() || e->proxy != idx) continue;
+                if (e == last || e->proxy != idx) continue;
                 out.push_back({Notice::Exit, q.collider, &c, it.proxy, idx, q.serial, p.serial});
-                q.partners.erase(e);
+                e->proxy = NO_PAIR;
+                --livePairs_;
             }
         }
         EraseItem(p.bucket, slots_[idx]);
         if (p.inQueriers) std::erase(queriers_, idx);
         // Cleared field by field so that a pooled area coming back reuses the capacity.
         p.collider = nullptr;
+        p.owner = nullptr;
         p.live = false;
         p.inQueriers = false;
+        receives_[idx] = 0;
         p.seenCount = 0;
         p.seenLastId = 0;
-        p.receivers.clear();
+        receivers_[idx].clear();
         marks_[idx] = 0;
-        receives_[idx] = 0;
         freeProxies_.push_back(idx);
         c.triggers_ = nullptr;
         c.proxy_ = Collider::NO_PROXY;
@@ -313,43 +368,74 @@ void TriggerWorld::AfterPhysicsStep() {
 
 void TriggerWorld::UpdateBounds() {
     retag_.clear();
-    hits_.clear();
-    // In creation order, which is close to memory order for the colliders and their objects.
-    for (std::uint32_t idx = 0; idx < proxies_.size(); ++idx) {
+    newcomers_.clear();
+    // One pass in proxy order (creation order, close to memory order for the colliders and their
+    // objects). The reads run through three objects per area (collider, object, last component),
+    // so each is fetched a few areas ahead.
+    constexpr std::uint32_t AHEAD = 4;
+    const std::uint32_t n = static_cast<std::uint32_t>(proxies_.size());
+    for (std::uint32_t idx = 0; idx < n; ++idx) {
+        if (idx + 3 * AHEAD < n) {
+            const Proxy& f = proxies_[idx + 3 * AHEAD];
+            if (f.owner) {
+                // The lines of the fields read below, which start well into each object.
+                const char* shape = reinterpret_cast<const char*>(&f.collider->offset);
+                const char* place = reinterpret_cast<const char*>(&f.owner->transform());
+                __builtin_prefetch(shape);
+                __builtin_prefetch(reinterpret_cast<const char*>(f.collider) + LAST_SHAPE_BYTE);
+                __builtin_prefetch(place);
+                __builtin_prefetch(place + sizeof(Transform) - 1);
+                __builtin_prefetch(&f.owner->tag());
+                __builtin_prefetch(&f.owner->components());
+            }
+        }
+        if (idx + 2 * AHEAD < n) {
+            const Proxy& f = proxies_[idx + 2 * AHEAD];
+            if (f.owner && !f.owner->components().empty())
+                __builtin_prefetch(&f.owner->components().back());
+        }
+        if (idx + AHEAD < n) {
+            const Proxy& f = proxies_[idx + AHEAD];
+            if (f.owner && !f.owner->components().empty())
+                __builtin_prefetch(f.owner->components().back().get());
+        }
         Proxy& p = proxies_[idx];
         if (!p.live) continue;
-        Item& item = buckets_[p.bucket].items[slots_[idx]];
+        if (p.fresh) newcomers_.push_back(idx);
+        if (!SameTag(p.owner->tag(), buckets_[p.bucket].tag)) retag_.push_back(idx);
         // A destroyed area stays until its OnDisable at the end of the frame sends its exits;
         // meanwhile its notices are held back (see Dispatch).
-        item.skip = false;
-        item.jumped = false;
-        if (p.fresh) hits_.push_back(idx);
-        if (item.owner->tag() != buckets_[p.bucket].tag) retag_.push_back(idx);
-        const float oldMinX = item.minX;
-        ComputeBounds(p, item);
-        // An area that jumped (a monster wrapping round, an object placed anew) is taken out and
-        // merged back, so that the insertion sort below only sees small moves.
-        item.jumped = std::fabs(item.minX - oldMinX) > std::max(1.0f, buckets_[p.bucket].maxWidth);
-        const auto& comps = item.owner->components();
-        if (comps.size() != p.seenCount || comps.back()->InstanceId() != p.seenLastId)
-            ReadReceivers(p);
-        receives_[idx] = p.receivers.empty() ? 0 : 1;
+        skip_[idx] = ComputeBounds(idx) ? 0 : 1;
+        const auto& comps = p.owner->components();
+        if (comps.size() != p.seenCount ||
+            (!comps.empty() && comps.back()->InstanceId() != p.seenLastId))
+            ReadReceivers(idx);
+        receives_[idx] = receivers_[idx].empty() ? 0 : 1;
     }
     for (Bucket& b : buckets_) {
         std::vector<Item>& v = b.items;
         const std::size_t n = v.size();
+        // An area that jumped (a monster wrapping round, an object placed anew) is taken out and
+        // merged back, so that the insertion sort below only sees small moves.
+        const float jumpLimit = std::max(1.0f, b.maxWidth);
         float maxWidth = 0, maxX = -std::numeric_limits<float>::infinity();
         jumped_.clear();
         std::size_t w = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const Item& item = v[i];
+            Item item = v[i];
+            const Bounds& nb = bounds_[item.proxy];
+            item.jumped = std::fabs(nb.minX - item.minX) > jumpLimit;
+            item.minX = nb.minX;
+            item.maxX = nb.maxX;
+            item.minY = nb.minY;
+            item.maxY = nb.maxY;
+            item.skip = skip_[item.proxy] != 0;
             maxWidth = std::max(maxWidth, item.maxX - item.minX);
             maxX = std::max(maxX, item.maxX);
             if (item.jumped) {
                 jumped_.push_back(item);
             } else {
-                if (w != i) v[w] = item;
-                ++w;
+                v[w++] = item;
             }
         }
         b.maxWidth = maxWidth;
@@ -396,7 +482,7 @@ void TriggerWorld::UpdateBounds() {
     // Interests are read at the first step rather than at enable: a template's fields are set
     // after the component was added to an active object. Reading may add tag lists, so it waits
     // until the lists are no longer being walked.
-    for (std::uint32_t idx : hits_) {
+    for (std::uint32_t idx : newcomers_) {
         Proxy& p = proxies_[idx];
         p.fresh = false;
         SetInterests(idx, ResolveInterests(*p.collider));
@@ -421,22 +507,32 @@ void TriggerWorld::QueryPairs() {
     enters_.clear();
     stays_.clear();
     std::size_t keep = 0;
+    // Written in querier order, so the store stays in notice order.
+    std::size_t used = 0;
+    std::uint64_t filled = 0;  // tag lists with any area
+    for (std::size_t b = 0; b < buckets_.size(); ++b)
+        if (!buckets_[b].items.empty()) filled |= std::uint64_t{1} << b;
     for (std::size_t k = 0; k < queriers_.size(); ++k) {
         const std::uint32_t q = queriers_[k];
         Proxy& qp = proxies_[q];
-        const Item qi = buckets_[qp.bucket].items[slots_[q]];
+        const Bounds qb = bounds_[q];
+        Item qi{qb.minX,  qb.maxX, qb.minY,   qb.maxY,       qp.id, qp.mask,
+                qp.owner, q,       qp.circle, skip_[q] != 0, false};
         const std::uint64_t ownBit = std::uint64_t{1} << qp.bucket;
         const std::uint32_t token = NextToken();
-        hits_.clear();
-        std::uint64_t mask = qi.skip ? 0 : qi.interestMask;
+        // Raw pointers: the stores into marks would otherwise make every vector be reloaded.
+        std::uint32_t* const marks = marks_.data();
+        std::uint32_t* const hits = hits_.data();  // room for every area, each hit once
+        std::size_t hitCount = 0;
+        std::uint64_t mask = qi.skip ? 0 : qi.interestMask & filled;
         while (mask) {
             const std::uint32_t bi = static_cast<std::uint32_t>(std::countr_zero(mask));
             mask &= mask - 1;
-            if (bi >= buckets_.size()) break;
-            const std::vector<Item>& items = buckets_[bi].items;
-            const std::size_t n = items.size();
-            if (n == 0 || items.front().minX > qi.maxX || buckets_[bi].maxX < qi.minX) continue;
-            for (std::size_t i = FirstFrom(items, qi.minX - buckets_[bi].maxWidth);
+            const Bucket& bucket = buckets_[bi];
+            const Item* const items = bucket.items.data();
+            const std::size_t n = bucket.items.size();
+            if (items[0].minX > qi.maxX || bucket.maxX < qi.minX) continue;
+            for (std::size_t i = FirstFrom(bucket.items, qi.minX - bucket.maxWidth);
                  i < n && items[i].minX <= qi.maxX; ++i) {
                 const Item& it = items[i];
                 if (it.maxX < qi.minX || it.minY > qi.maxY || it.maxY < qi.minY) continue;
@@ -444,13 +540,14 @@ void TriggerWorld::QueryPairs() {
                 // When both sides care, the lower id owns the pair.
                 if ((it.interestMask & ownBit) && it.id < qi.id) continue;
                 if ((qi.circle || it.circle) && !NarrowOverlap(qi, it)) continue;
-                marks_[it.proxy] = token;
-                hits_.push_back(it.proxy);
+                marks[it.proxy] = token;
+                hits[hitCount++] = it.proxy;
             }
         }
 
-        std::vector<Partner>& parts = qp.partners;
-        if (hits_.empty() && parts.empty()) {
+        const std::uint32_t oldBegin = qp.pairBegin, oldEnd = qp.pairEnd;
+        if (hitCount == 0 && oldBegin == oldEnd) {
+            qp.pairBegin = qp.pairEnd = static_cast<std::uint32_t>(used);
             if (qi.interestMask == 0) {
                 qp.inQueriers = false;
             } else {
@@ -458,65 +555,81 @@ void TriggerWorld::QueryPairs() {
             }
             continue;
         }
+        // Only a scene whose pairs outgrow the budget gets here.
+        if (used + (oldEnd - oldBegin) + hitCount > nextPairs_.size())
+            ReservePairs(2 * (used + (oldEnd - oldBegin) + hitCount));
+        Partner* const next = nextPairs_.data();
+        const Partner* const old = pairs_.data();
+        const std::uint8_t* const receives = receives_.data();
 
         // Pairs kept or lost, in id order.
-        const bool qReceives = receives_[q] != 0;
-        std::size_t w = 0;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            const Partner e = parts[i];
-            if (marks_[e.proxy] == token) {
-                marks_[e.proxy] = 0;
-                if (w != i) parts[w] = e;
-                ++w;
-                if (qReceives || receives_[e.proxy])
-                    stays_.push_back(
-                        {Notice::Stay, qp.collider, e.collider, q, e.proxy, qp.serial, e.serial});
+        const bool qReceives = receives[q] != 0;
+        const std::size_t begin = used;
+        for (std::uint32_t i = oldBegin; i < oldEnd; ++i) {
+            const Partner e = old[i];
+            if (e.proxy == NO_PAIR) continue;
+            if (marks[e.proxy] == token) {
+                marks[e.proxy] = 0;
+                next[used++] = e;
+                if (qReceives || receives[e.proxy])
+                    stays_.push_back({Notice::Stay, qp.collider, proxies_[e.proxy].collider, q,
+                                      e.proxy, qp.serial, e.serial});
             } else {
-                exits_.push_back(
-                    {Notice::Exit, qp.collider, e.collider, q, e.proxy, qp.serial, e.serial});
+                exits_.push_back({Notice::Exit, qp.collider, proxies_[e.proxy].collider, q, e.proxy,
+                                  qp.serial, e.serial});
             }
         }
-        parts.resize(w);
 
-        // New pairs, merged into the sorted list.
+        // New pairs, merged into the sorted run.
         fresh_.clear();
-        if (w == hits_.size()) hits_.clear();  // every hit was an old pair
-        for (std::uint32_t h : hits_) {
-            if (marks_[h] != token) continue;
-            const Proxy& hp = proxies_[h];
-            fresh_.push_back({hp.collider->InstanceId(), hp.collider, h, hp.serial});
-        }
+        if (used - begin != hitCount)  // else every hit was an old pair
+            for (std::size_t h = 0; h < hitCount; ++h) {
+                if (marks[hits[h]] != token) continue;
+                const Proxy& hp = proxies_[hits[h]];
+                fresh_.push_back({hp.id, hits[h], hp.serial});
+            }
         if (!fresh_.empty()) {
             std::sort(fresh_.begin(), fresh_.end(),
                       [](const Partner& a, const Partner& b) { return a.id < b.id; });
             for (const Partner& e : fresh_)
-                enters_.push_back(
-                    {Notice::Enter, qp.collider, e.collider, q, e.proxy, qp.serial, e.serial});
-            std::size_t i = w, j = fresh_.size();
-            parts.resize(w + fresh_.size());
-            for (std::size_t out = parts.size(); j > 0;) {
-                if (i > 0 && parts[i - 1].id > fresh_[j - 1].id) {
-                    parts[--out] = parts[--i];
+                enters_.push_back({Notice::Enter, qp.collider, proxies_[e.proxy].collider, q,
+                                   e.proxy, qp.serial, e.serial});
+            std::size_t i = used, j = fresh_.size();
+            used += fresh_.size();
+            for (std::size_t out = used; j > 0;) {
+                if (i > begin && next[i - 1].id > fresh_[j - 1].id) {
+                    next[--out] = next[--i];
                 } else {
-                    parts[--out] = fresh_[--j];
+                    next[--out] = fresh_[--j];
                 }
             }
         }
+        qp.pairBegin = static_cast<std::uint32_t>(begin);
+        qp.pairEnd = static_cast<std::uint32_t>(used);
 
-        if (qi.interestMask == 0 && parts.empty()) {
+        if (qi.interestMask == 0 && used == begin) {
             qp.inQueriers = false;
         } else {
             queriers_[keep++] = q;
         }
     }
     queriers_.resize(keep);
+    pairs_.swap(nextPairs_);
+    livePairs_ = used;
+    // Room for twice the pairs seen, so that a scene whose pair count wanders stays in budget.
+    if (2 * used > nextPairs_.size()) ReservePairs(4 * used);
 }
 
 void TriggerWorld::DropPair(std::uint32_t ownerProxy, const Collider* other) {
-    std::vector<Partner>& parts = proxies_[ownerProxy].partners;
-    auto e = std::lower_bound(parts.begin(), parts.end(), other->InstanceId(),
-                              [](const Partner& x, std::uint64_t v) { return x.id < v; });
-    if (e != parts.end() && e->collider == other) parts.erase(e);
+    const Proxy& p = proxies_[ownerProxy];
+    Partner* first = pairs_.data() + p.pairBegin;
+    Partner* last = pairs_.data() + p.pairEnd;
+    Partner* e = std::lower_bound(first, last, other->InstanceId(),
+                                  [](const Partner& x, std::uint64_t v) { return x.id < v; });
+    if (e != last && e->proxy != NO_PAIR && proxies_[e->proxy].collider == other) {
+        e->proxy = NO_PAIR;
+        --livePairs_;
+    }
 }
 
 bool TriggerWorld::Valid(const Collider* c, std::uint32_t proxy, std::uint32_t serial) const {
@@ -561,14 +674,16 @@ void TriggerWorld::Dispatch() {
     dispatchPos_ = 0;
 }
 
-void TriggerWorld::ReadReceivers(Proxy& p) {
-    const auto& comps = p.collider->gameObject()->components();
+void TriggerWorld::ReadReceivers(std::uint32_t proxy) {
+    Proxy& p = proxies_[proxy];
+    const auto& comps = p.owner->components();
     p.seenCount = comps.size();
     p.seenLastId = comps.empty() ? 0 : comps.back()->InstanceId();
-    p.receivers.clear();
+    std::vector<Behaviour*>& r = receivers_[proxy];
+    r.clear();
     for (const auto& c : comps) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (b && !dynamic_cast<Collider*>(b)) p.receivers.push_back(b);
+        if (b && !dynamic_cast<Collider*>(b)) r.push_back(b);
     }
 }
 
@@ -576,11 +691,11 @@ bool TriggerWorld::CheckReceivers(std::uint32_t proxy) {
     Proxy& p = proxies_[proxy];
     // Components are only appended (each with a new id) or erased, so the count and the last
     // one's id tell whether the list changed since it was read.
-    const auto& comps = p.collider->gameObject()->components();
+    const auto& comps = p.owner->components();
     if (comps.size() != p.seenCount ||
         (!comps.empty() && comps.back()->InstanceId() != p.seenLastId))
-        ReadReceivers(p);
-    return !p.receivers.empty();
+        ReadReceivers(proxy);
+    return !receivers_[proxy].empty();
 }
 
 void TriggerWorld::Send(Notice kind, std::uint32_t proxy, std::uint32_t serial, Collider& self,
@@ -588,7 +703,7 @@ void TriggerWorld::Send(Notice kind, std::uint32_t proxy, std::uint32_t serial, 
     const std::size_t base = sendStack_.size();
     if (self.triggers_ == this && self.proxy_ == proxy && self.serial_ == serial) {
         if (!CheckReceivers(proxy)) return;
-        const std::vector<Behaviour*>& r = proxies_[proxy].receivers;
+        const std::vector<Behaviour*>& r = receivers_[proxy];
         sendStack_.insert(sendStack_.end(), r.begin(), r.end());
     } else {
         // The area has left already; read its object's behaviours directly.
@@ -606,7 +721,7 @@ void TriggerWorld::Send(Notice kind, std::uint32_t proxy, std::uint32_t serial, 
         } else if (!b->IsDestroyed()) {
             if (kind == Notice::Enter) {
                 b->OnTriggerEnter(other);
-            } else {
+            } else if (b->wantsTriggerStay()) {
                 b->OnTriggerStay(other);
             }
         }

@@ -34,8 +34,11 @@ class Component;
 // follows).
 //
 // Broadphase: one list per tag kept sorted by min x (insertion sort, the lists are nearly sorted
-// from step to step); an area queries only the lists of the tags it cares about. A warm step
-// allocates nothing. At most MAX_TAGS distinct tags (interest tags included).
+// from step to step); an area queries only the lists of the tags it cares about. The per-step data
+// sits in flat arrays indexed by proxy, refreshed from the transforms in one pass, and the pairs in
+// one flat store rebuilt by every step. Capacities follow the number of areas and twice the largest
+// pair count seen, so a warm step allocates nothing. At most MAX_TAGS distinct tags (interest tags
+// included).
 class TriggerWorld : public WorldSystem {
 public:
     static constexpr std::size_t MAX_TAGS = 64;
@@ -76,25 +79,33 @@ private:
         float maxWidth = 0;
         float maxX = 0;  // largest max x
     };
+    struct Bounds {
+        float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    };
+    // A pair in the store, held by its owner's range. `proxy` is NO_PAIR once the pair ended
+    // between steps; the next step drops it.
     struct Partner {
         std::uint64_t id;
-        Collider* collider;
         std::uint32_t proxy;
         std::uint32_t serial;
     };
+    static constexpr std::uint32_t NO_PAIR = 0xFFFFFFFFu;
     struct Proxy {
         Collider* collider = nullptr;
+        const GameObject* owner = nullptr;
+        std::uint64_t id = 0;
+        std::uint64_t mask = 0;  // interests, as in its item
+        // The object's components when its receivers were read: their count and the last one's id.
+        std::uint64_t seenLastId = 0;
+        std::size_t seenCount = 0;
         std::uint32_t serial = 0;
         std::uint32_t bucket = 0;
-        float cx = 0, cy = 0, radius = 0;  // circle centre and radius
+        std::uint32_t pairBegin = 0, pairEnd = 0;  // the pairs it owns in pairs_, sorted by id
+        float cx = 0, cy = 0, radius = 0;          // circle centre and radius
         bool live = false;
         bool fresh = false;  // interests not yet read at a step
         bool inQueriers = false;
-        std::vector<Partner> partners;  // pairs this side owns, sorted by id
-        // The object's components when `receivers` was read: their count and the last one's id.
-        std::size_t seenCount = 0;
-        std::uint64_t seenLastId = 0;
-        std::vector<Behaviour*> receivers;  // the object's behaviours other than colliders
+        bool circle = false;
     };
     struct Pending {
         Notice kind;
@@ -110,7 +121,7 @@ private:
 
     std::uint32_t BucketFor(const std::string& tag);
     std::uint64_t ResolveInterests(const Collider& c);
-    void ComputeBounds(Proxy& p, Item& item);
+    bool ComputeBounds(std::uint32_t proxy);
     void InsertItem(std::uint32_t bucket, const Item& item);
     void EraseItem(std::uint32_t bucket, std::uint32_t slot);
     void UpdateBounds();
@@ -119,7 +130,8 @@ private:
     bool NarrowOverlap(const Item& a, const Item& b) const;
     void SetInterests(std::uint32_t proxy, std::uint64_t mask);
     bool CheckReceivers(std::uint32_t proxy);
-    void ReadReceivers(Proxy& p);
+    void ReadReceivers(std::uint32_t proxy);
+    void ReservePairs(std::size_t count);
     void Send(Notice kind, std::uint32_t proxy, std::uint32_t serial, Collider& self,
               Collider& other);
     bool Valid(const Collider* c, std::uint32_t proxy, std::uint32_t serial) const;
@@ -130,17 +142,26 @@ private:
     World& world_;
     std::vector<Bucket> buckets_;
     std::vector<Proxy> proxies_;
+    std::vector<Bounds> bounds_;                      // per proxy, the last good world bounds
+    std::vector<std::uint8_t> skip_;                  // per proxy, left out of this step
+    std::vector<std::uint8_t> receives_;              // per proxy, whether its object has receivers
+    std::vector<std::vector<Behaviour*>> receivers_;  // per proxy, its object's behaviours
     std::vector<std::uint32_t> freeProxies_;
     std::vector<std::uint32_t> queriers_;  // proxies with interests, by id
     std::vector<std::uint32_t> marks_;     // per proxy, the token of the query that hit it
     std::vector<std::uint32_t> slots_;     // per proxy, its index in its bucket's items
-    std::vector<std::uint8_t> receives_;   // per proxy, whether its object has receivers
     std::uint32_t token_ = 0;
     std::uint32_t nextSerial_ = 0;
     bool tagLimitLogged_ = false;
 
+    // Pairs by owner in notice order; each step writes the next store from the current one. Both
+    // are kept at their full size, the proxies' ranges telling what is in use.
+    std::vector<Partner> pairs_, nextPairs_;
+    std::size_t livePairs_ = 0;
+
     // Scratch of one step, kept for its capacity.
-    std::vector<std::uint32_t> hits_;
+    std::vector<std::uint32_t> hits_;  // sized for every area, not by its hits
+    std::vector<std::uint32_t> newcomers_;
     std::vector<Partner> fresh_;
     std::vector<std::uint32_t> retag_;
     std::vector<Item> jumped_;

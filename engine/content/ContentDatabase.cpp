@@ -321,9 +321,9 @@ void ContentDatabase::LoadScene(const std::string& name, const std::string& file
 void ContentDatabase::ValidateTree(const TemplateNode& node, std::vector<const TemplateNode*>& path,
                                    const TemplateNode* sceneRoot, LoadState& state) {
     path.push_back(&node);
-    for (const auto& spec : node.components) {
-        if (!spec.type) continue;
-        for (const auto& layer : spec.layers) {
+    for (const auto& comp : node.components) {
+        if (!comp.type) continue;
+        for (const auto& layer : comp.layers) {
             if (!layer.own) continue;
             ReadContext ctx;
             ctx.problems = &problems_;
@@ -335,7 +335,7 @@ void ContentDatabase::ValidateTree(const TemplateNode& node, std::vector<const T
             const std::size_t up = static_cast<std::size_t>(std::max(layer.anchorUp, 0));
             ctx.anchorNode = up < path.size() ? path[path.size() - 1 - up] : path.front();
             ctx.sceneNode = sceneRoot;
-            spec.type->check(*layer.fields, ctx, layer.pointer);
+            comp.type->check(*layer.fields, ctx, layer.pointer);
         }
     }
     for (const auto& child : node.children) ValidateTree(child, path, sceneRoot, state);

@@ -20,12 +20,12 @@ GameObject* ObjectBuilder::BuildNode(const TemplateNode& node, GameObject* paren
     t.SetLocalPosition(node.props.position);
     t.SetLocalRotationZ(node.props.rotation);
     t.SetLocalScale(node.props.scale);
-    for (const auto& spec : node.components) {
-        if (!spec.type) continue;
-        Component* c = go->AddComponentInstance(spec.type->create());
-        if (spec.enabled)
-            if (auto* b = dynamic_cast<Behaviour*>(c)) b->SetEnabled(*spec.enabled);
-        built_.push_back({&spec, c, go});
+    for (const auto& comp : node.components) {
+        if (!comp.type) continue;
+        Component* c = go->AddComponentInstance(comp.type->create());
+        if (comp.enabled)
+            if (auto* b = dynamic_cast<Behaviour*>(c)) b->SetEnabled(*comp.enabled);
+        built_.push_back({&comp, c, go});
     }
     for (const auto& child : node.children) BuildNode(child, go, false);
     return go;
@@ -34,7 +34,7 @@ GameObject* ObjectBuilder::BuildNode(const TemplateNode& node, GameObject* paren
 void ObjectBuilder::ApplyFields(const std::vector<GameObject*>* sceneRoots) {
     for (const Built& b : built_) {
         if (b.component->IsDestroyed()) continue;
-        for (const auto& layer : b.spec->layers) {
+        for (const auto& layer : b.comp->layers) {
             ReadContext ctx;
             ctx.file = layer.file;
             ctx.phase = ReadPhase::Instantiate;
@@ -46,7 +46,7 @@ void ObjectBuilder::ApplyFields(const std::vector<GameObject*>* sceneRoots) {
                 anchor = anchor->parent();
             ctx.anchorObject = anchor;
             ctx.sceneRoots = sceneRoots;
-            b.spec->type->apply(*b.component, *layer.fields, ctx, layer.pointer);
+            b.comp->type->apply(*b.component, *layer.fields, ctx, layer.pointer);
         }
     }
     built_.clear();

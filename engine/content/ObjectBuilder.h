@@ -29,7 +29,7 @@ public:
 
 private:
     struct Built {
-        const ComponentSpec* spec;
+        const ComponentEntry* comp;
         Component* component;
         GameObject* owner;
     };

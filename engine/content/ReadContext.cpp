@@ -103,8 +103,8 @@ GameObject* ReadContext::ResolveObject(const std::string& path, const std::strin
         }
         if (isA && load) {
             bool found = false;
-            for (const auto& spec : node->components)
-                if (spec.type && isA(load->Probe(spec.type))) found = true;
+            for (const auto& comp : node->components)
+                if (comp.type && isA(load->Probe(comp.type))) found = true;
             if (!found) lacking();
         }
         return nullptr;

@@ -18,8 +18,8 @@ const TemplateNode* TemplateNode::Child(const std::string& name) const {
 }
 
 void TemplateNode::MarkInherited() {
-    for (auto& spec : components)
-        for (auto& layer : spec.layers) layer.own = false;
+    for (auto& comp : components)
+        for (auto& layer : comp.layers) layer.own = false;
     for (auto& c : children) c.MarkInherited();
 }
 

@@ -39,7 +39,7 @@ struct FieldLayer {
     bool first = true;
 };
 
-struct ComponentSpec {
+struct ComponentEntry {
     std::string typeName;
     const ComponentType* type = nullptr;
     std::optional<bool> enabled;
@@ -49,7 +49,7 @@ struct ComponentSpec {
 // One object of a template or scene, as authored (bases already merged in).
 struct TemplateNode {
     NodeProps props;
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentEntry> components;
     std::vector<TemplateNode> children;
 
     // The direct child with this name, or null.

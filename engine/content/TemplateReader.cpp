@@ -110,20 +110,20 @@ void TemplateReader::ReadComponents(const Json& list, const std::string& ptr, Te
                 Fail(PointerAppend(at, "enabled"), "expected true or false");
             }
         }
-        ComponentSpec* spec = nullptr;
+        ComponentEntry* comp = nullptr;
         for (std::size_t k = 0; k < overridden.size(); ++k)
             if (!overridden[k] && node.components[k].type == type) {
                 overridden[k] = true;
-                spec = &node.components[k];
+                comp = &node.components[k];
                 break;
             }
-        FieldLayer layer{&entry, file_, at, scope_, depth, true, spec == nullptr};
-        if (!spec) {
+        FieldLayer layer{&entry, file_, at, scope_, depth, true, comp == nullptr};
+        if (!comp) {
             node.components.push_back({typeName, type, std::nullopt, {}});
-            spec = &node.components.back();
+            comp = &node.components.back();
         }
-        if (enabled) spec->enabled = enabled;
-        spec->layers.push_back(std::move(layer));
+        if (enabled) comp->enabled = enabled;
+        comp->layers.push_back(std::move(layer));
     }
 }
 

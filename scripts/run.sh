@@ -7,5 +7,5 @@ bash scripts/build.sh release brindle
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   exec build/release/brindle play "$@"
 else
-  exec build/release/brindle sim --level 1 --seed 1 --progress "$@"
+  exec build/release/brindle sim --level 1 --seed 1 --policy greedy --progress "$@"
 fi

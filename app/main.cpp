@@ -5,6 +5,7 @@
 
 #include "app/Cli.h"
 #include "app/Commands.h"
+#include "app/PlayCommand.h"
 #include "app/SimCommand.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
@@ -48,9 +49,17 @@ std::map<std::string, Command> Commands() {
     return {
         {"play",
          {"the game in a window",
-          "Usage: brindle play [--level N | --endless | --tutorial] [--autoplay POLICY]\n"
-          "Opens the game window and plays the furthest campaign level, or the one asked for.\n",
-          [](const Cli&) { return NotYet("play", "the window front end"); }}},
+          "Usage: brindle play [--level N | --endless | --tutorial] [--seed S] [--autoplay "
+          "POLICY]\n"
+          "                    [--screenshot-at SECONDS FILE] [--quit-after SECONDS] [--stats]\n"
+          "Opens the game window and plays campaign level 1, or the match asked for.\n"
+          "  --autoplay P     the level-up choices are made by a sim policy (see brindle sim)\n"
+          "  --screenshot-at SECONDS FILE  writes the window to FILE (BMP) at that game time\n"
+          "  --quit-after S   closes the game after S real seconds\n"
+          "  --stats          prints the median and 95th-percentile frame time at exit\n"
+          "Keys: Space speed, Q hero skill, 1/2/3 level-up choice, Escape settings, F11 "
+          "fullscreen.\n",
+          brindle_app::RunPlayCommand}},
         {"sim",
          {"one match headless",
           "Usage: brindle sim --level N|endless|tutorial --seed S [--policy first|random|greedy|"
@@ -95,7 +104,8 @@ std::map<std::string, Command> Commands() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Cli cli = brindle_app::ParseCli(argc, argv, {"json", "progress", "endless", "tutorial"});
+    Cli cli =
+        brindle_app::ParseCli(argc, argv, {"json", "progress", "endless", "tutorial", "stats"});
     engine::Log::SetEcho(false, true);
     if (!cli.saveDir.empty()) engine::Storage::SetDefaultPersistentDataPath(cli.saveDir);
     BuildSettings::UseDataDir(brindle_app::ResolveDataDir(cli));

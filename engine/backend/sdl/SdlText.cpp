@@ -1,0 +1,95 @@
+#include "engine/backend/sdl/SdlText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine {
+
+namespace {
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+}  // namespace
+
+SdlText::SdlText(SDL_Renderer* renderer, std::string fontPath)
+    : renderer_(renderer), fontPath_(std::move(fontPath)) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fontPath_, ec)) {
+        Fail("the font " + fontPath_ + " is missing; texts are not drawn");
+        return;
+    }
+    if (TTF_Init() != 0) {
+        Fail(std::string("the font engine did not start: ") + TTF_GetError());
+        return;
+    }
+    ready_ = true;
+}
+
+SdlText::~SdlText() {
+    for (auto& [key, e] : cache_) SDL_DestroyTexture(e.texture);
+    for (auto& [size, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    if (ready_) TTF_Quit();
+}
+
+void SdlText::Fail(const std::string& why) {
+    if (!failed_) Log::Warning(why);
+    failed_ = true;
+}
+
+TTF_Font* SdlText::FontAt(int pixelSize) {
+    auto it = fonts_.find(pixelSize);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    if (!font) Fail("the font " + fontPath_ + " could not be opened: " + TTF_GetError());
+    fonts_[pixelSize] = font;
+    return font;
+}
+
+const SdlText::Entry* SdlText::Lookup(const std::string& text, int pixelSize, SDL_Color color) {
+    const Uint32 packed = (Uint32(color.r) << 24) | (Uint32(color.g) << 16) |
+                          (Uint32(color.b) << 8) | Uint32(color.a);
+    Key key{text, pixelSize, packed};
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        ages_.splice(ages_.begin(), ages_, it->second.age);
+        return &it->second;
+    }
+    TTF_Font* font = FontAt(pixelSize);
+    if (!font) return nullptr;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), color);
+    if (!surface) return nullptr;
+    Entry e;
+    e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    e.width = surface->w;
+    e.height = surface->h;
+    SDL_FreeSurface(surface);
+    if (!e.texture) return nullptr;
+    if (cache_.size() >= MAX_CACHED) {
+        auto old = cache_.find(ages_.back());
+        SDL_DestroyTexture(old->second.texture);
+        cache_.erase(old);
+        ages_.pop_back();
+    }
+    ages_.push_front(key);
+    e.age = ages_.begin();
+    return &cache_.emplace(std::move(key), e).first->second;
+}
+
+void SdlText::Draw(const std::string& text, int pixelSize, Color color, TextAlignment alignment,
+                   const SDL_FRect& box) {
+    if (!ready_ || text.empty() || pixelSize < 1 || color.a <= 0) return;
+    const SDL_Color c{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+    const Entry* e = Lookup(text, std::min(pixelSize, 400), c);
+    if (!e) return;
+    SDL_FRect dst{box.x, box.y + (box.h - e->height) * 0.5f, static_cast<float>(e->width),
+                  static_cast<float>(e->height)};
+    if (alignment == TextAlignment::Center) dst.x = box.x + (box.w - e->width) * 0.5f;
+    if (alignment == TextAlignment::Right) dst.x = box.x + box.w - e->width;
+    SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#include "engine/backend/sdl/SdlWindow.h"
+
+namespace engine {
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string& error, int width,
+                                           int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no video device: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        error = std::string("the window could not be opened: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->renderer_ =
+        SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        error = std::string("no renderer for the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(w->renderer_, &info) == 0)
+        w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    // Video stays initialised until the process ends: quitting it unloads the X11 libraries,
+    // whose last allocations then read as leaks of an unknown module.
+}
+
+Vec2 SdlWindow::ToDrawable(int x, int y) const {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    DrawableSize(dw, dh);
+    const float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(dh) / wh : 1.0f;
+    return {x * sx, y * sy};
+}
+
+std::vector<WindowEvent> SdlWindow::PollEvents() {
+    std::vector<WindowEvent> out;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        WindowEvent we;
+        switch (e.type) {
+            case SDL_QUIT:
+                we.kind = WindowEvent::Kind::Quit;
+                out.push_back(we);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                we.kind = WindowEvent::Kind::Click;
+                we.point = ToDrawable(e.button.x, e.button.y);
+                out.push_back(we);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) {
+                    ToggleFullscreen();
+                    break;
+                }
+                we.kind = WindowEvent::Kind::Key;
+                we.key = e.key.keysym.sym;
+                out.push_back(we);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    we.kind = WindowEvent::Kind::FocusLost;
+                    out.push_back(we);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    we.kind = WindowEvent::Kind::FocusGained;
+                    out.push_back(we);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+void SdlWindow::ToggleFullscreen() {
+    const Uint32 flags = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, flags) == 0) fullscreen_ = !fullscreen_;
+}
+
+void SdlWindow::DrawableSize(int& width, int& height) const {
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+        SDL_GetWindowSize(window_, &width, &height);
+}
+
+bool SdlWindow::SaveScreenshot(const std::string& path, std::string& error) const {
+    int w = 0, h = 0;
+    DrawableSize(w, h);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                                   surface->pitch) == 0 &&
+              SDL_SaveBMP(surface, path.c_str()) == 0;
+    if (!ok) error = SDL_GetError();
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+void SdlWindow::Present() {
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace engine
+
+#if defined(__SANITIZE_ADDRESS__)
+// The D-Bus library that SDL's video start-up loads keeps a few allocations until exit, which
+// SDL 2.26 no longer frees on quit; they are not the game's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+// What the window reports to the game loop; F11 (fullscreen) is handled inside.
+struct WindowEvent {
+    enum class Kind { Quit, Click, Key, FocusLost, FocusGained };
+    Kind kind = Kind::Quit;
+    // Click: the point in drawable pixels, origin top left.
+    Vec2 point{};
+    SDL_Keycode key = SDLK_UNKNOWN;
+};
+
+// A resizable, high-DPI aware window with an accelerated renderer when there is one (the
+// software one otherwise).
+class SdlWindow {
+public:
+    static constexpr int DEFAULT_WIDTH = 1280;
+    static constexpr int DEFAULT_HEIGHT = 720;
+
+    // Null with `error` when there is no video device or the window cannot be made.
+    static std::unique_ptr<SdlWindow> Open(const std::string& title, std::string& error,
+                                           int width = DEFAULT_WIDTH, int height = DEFAULT_HEIGHT);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    std::vector<WindowEvent> PollEvents();
+    void ToggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+    bool vsync() const { return vsync_; }
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    // The size of what is drawn, in pixels (larger than the window's size on high-DPI screens).
+    void DrawableSize(int& width, int& height) const;
+    // Writes what has been drawn this frame (call before Present) to a BMP file.
+    bool SaveScreenshot(const std::string& path, std::string& error) const;
+    void Present();
+
+private:
+    SdlWindow() = default;
+    Vec2 ToDrawable(int x, int y) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool fullscreen_ = false;
+    bool vsync_ = false;
+};
+
+}  // namespace engine

@@ -28,8 +28,14 @@ void Boss::Start() {
 }
 
 void Boss::CharacterAttacked(int dam) {
+    const bool wasDead = isDead;
     Monster::CharacterAttacked(dam);
     BossLossHPEvent::Trigger();
+    if (wasDead) return;
+    // Every hit taken counts for the skills that reload by hits.
+    const auto slots = skillList;
+    for (const auto& ref : slots)
+        if (BossSkillSlot* slot = ref.Get()) slot->UnitHitted();
 }
 
 bool Boss::UseSkill(BossSkillSlot* skillSlot) {

@@ -9,7 +9,13 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "match/StatsContent.h"
+#include "skills/BossAttackSpeedRageSkill.h"
+#include "skills/BossAttackSummonSkill.h"
+#include "skills/BossChargeSkill.h"
+#include "skills/BossHealingSkill.h"
+#include "skills/BossLifeStealSkill.h"
 #include "skills/BossSkillSlot.h"
+#include "skills/BossStunSkill.h"
 #include "skills/MonsterMeteorBullet.h"
 #include "skills/SkillBag.h"
 #include "skills/SkillData.h"
@@ -182,6 +188,31 @@ void Describe(Schema<BossSkillSlot>& s) {
     s.Field("skillData", &BossSkillSlot::skillData).Required();
 }
 
+void Describe(Schema<BossAttackSpeedRageSkill>& s) {
+    s.Inherit<BossSkillSlot>();
+}
+
+void Describe(Schema<BossAttackSummonSkill>& s) {
+    s.Inherit<BossSkillSlot>();
+    s.Field("skeletonSummonUnitObject", &BossAttackSummonSkill::skeletonSummonUnitObject);
+}
+
+void Describe(Schema<BossChargeSkill>& s) {
+    s.Inherit<BossSkillSlot>();
+}
+
+void Describe(Schema<BossHealingSkill>& s) {
+    s.Inherit<BossSkillSlot>();
+}
+
+void Describe(Schema<BossLifeStealSkill>& s) {
+    s.Inherit<BossSkillSlot>();
+}
+
+void Describe(Schema<BossStunSkill>& s) {
+    s.Inherit<BossSkillSlot>();
+}
+
 void Describe(Schema<MonsterMeteorBullet>& s) {
     s.Field("vfxObject", &MonsterMeteorBullet::vfxObject);
     s.Field("destroyVfx", &MonsterMeteorBullet::destroyVfx);
@@ -204,6 +235,12 @@ void RegisterSkillsContent() {
         ComponentRegistry::Register<SkillSlot>("SkillSlot");
         ComponentRegistry::Register<SkillBag>("SkillBag");
         ComponentRegistry::Register<BossSkillSlot>("BossSkillSlot");
+        ComponentRegistry::Register<BossAttackSpeedRageSkill>("BossAttackSpeedRageSkill");
+        ComponentRegistry::Register<BossAttackSummonSkill>("BossAttackSummonSkill");
+        ComponentRegistry::Register<BossChargeSkill>("BossChargeSkill");
+        ComponentRegistry::Register<BossHealingSkill>("BossHealingSkill");
+        ComponentRegistry::Register<BossLifeStealSkill>("BossLifeStealSkill");
+        ComponentRegistry::Register<BossStunSkill>("BossStunSkill");
         ComponentRegistry::Register<MonsterMeteorBullet>("MonsterMeteorBullet");
         ComponentRegistry::Register<Tomb>("Tomb");
     });

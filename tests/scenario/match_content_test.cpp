@@ -7,6 +7,9 @@
 #include "core/CommonFunction.h"
 #include "engine/Log.h"
 #include "tests/scenario/GameplayFixture.h"
+#include "ui/ActiveSkillButton.h"
+#include "ui/BaseExpBar.h"
+#include "ui/BaseHealthBar.h"
 
 namespace match_content_test {
 
@@ -97,6 +100,29 @@ TEST_F(ShippedMatchContent, FirstCampaignLevelRunsToItsBossHeadless) {
     EXPECT_EQ(GameData::Instance->CurrentLevelId, 1);
     EXPECT_GT(PlayerResources::Instance->EncounterMonsterId.size(), 1u);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The HUD comes from its own template; the scene must point its bars and button at the tower.
+TEST_F(ShippedMatchContent, HudShowsTheScenesTower) {
+    for (const char* scene : {"Gameplay", "TutorialGameplay"}) {
+        StartMatch(GameMode::Campaign, 0, 0, scene);
+        RunFrames(2);
+        Tower* tower = world().FindObjectOfType<Tower>();
+        ASSERT_NE(tower, nullptr) << scene;
+        auto* health = world().FindObjectOfType<Quarlow::UI::BaseHealthBar>();
+        auto* exp = world().FindObjectOfType<Quarlow::UI::BaseExpBar>();
+        auto* button = world().FindObjectOfType<Quarlow::UI::ActiveSkillButton>();
+        ASSERT_TRUE(health && exp && button) << scene;
+        EXPECT_EQ(health->baseTower.Get(), tower) << scene;
+        EXPECT_EQ(exp->baseTower.Get(), tower) << scene;
+        EXPECT_EQ(button->tower.Get(), tower) << scene;
+        EXPECT_EQ(tower->skillButton.Get(), button) << scene;
+        const Stats& stats = tower->TowerStats();
+        ASSERT_TRUE(health->healthText) << scene;
+        EXPECT_EQ(health->healthText->text,
+                  std::to_string(stats.Health) + "/" + std::to_string(stats.MaxHealth))
+            << scene;
+    }
 }
 
 TEST_F(ShippedMatchContent, EndlessPlanRepeatsStrongerAndTutorialPlaysItsOwnLevel) {

@@ -20,19 +20,11 @@ void Describe(Schema<TowerManager>& s) {
     s.Field("baseTower", &TowerManager::baseTower);
 }
 
-namespace {
-template <class T>
-void RegisterOnce(const char* name) {
-    if (!engine::content::ComponentRegistry::Find(name))
-        engine::content::ComponentRegistry::Register<T>(name);
-}
-}  // namespace
-
 void RegisterSkillOffersContent() {
     // The catalogue's record types come from there.
     RegisterSkillsContent();
-    RegisterOnce<SkillManager>("SkillManager");
-    RegisterOnce<TowerManager>("TowerManager");
+    engine::content::ComponentRegistry::Register<SkillManager>("SkillManager");
+    engine::content::ComponentRegistry::Register<TowerManager>("TowerManager");
 }
 
 }  // namespace Quarlow::TowerDefense

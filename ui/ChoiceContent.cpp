@@ -75,24 +75,16 @@ void Describe(Schema<NewSkillItem>& s) {
     s.Field("auraObject", &NewSkillItem::auraObject);
 }
 
-namespace {
-template <class T>
-void RegisterOnce(const char* name) {
-    if (!engine::content::ComponentRegistry::Find(name))
-        engine::content::ComponentRegistry::Register<T>(name);
-}
-}  // namespace
-
 void RegisterChoiceContent() {
     TowerDefense::RegisterSkillOffersContent();
-    RegisterOnce<WaveClearPopup>("WaveClearPopup");
-    RegisterOnce<WaveClearSkillButton>("WaveClearSkillButton");
-    RegisterOnce<WaveClearStatsButton>("WaveClearStatsButton");
-    RegisterOnce<WaveClearCombineIcon>("WaveClearCombineIcon");
-    RegisterOnce<SelectedSkillsUI>("SelectedSkillsUI");
-    RegisterOnce<SelectedSkill>("SelectedSkill");
-    RegisterOnce<NewSkillPopup>("NewSkillPopup");
-    RegisterOnce<NewSkillItem>("NewSkillItem");
+    engine::content::ComponentRegistry::Register<WaveClearPopup>("WaveClearPopup");
+    engine::content::ComponentRegistry::Register<WaveClearSkillButton>("WaveClearSkillButton");
+    engine::content::ComponentRegistry::Register<WaveClearStatsButton>("WaveClearStatsButton");
+    engine::content::ComponentRegistry::Register<WaveClearCombineIcon>("WaveClearCombineIcon");
+    engine::content::ComponentRegistry::Register<SelectedSkillsUI>("SelectedSkillsUI");
+    engine::content::ComponentRegistry::Register<SelectedSkill>("SelectedSkill");
+    engine::content::ComponentRegistry::Register<NewSkillPopup>("NewSkillPopup");
+    engine::content::ComponentRegistry::Register<NewSkillItem>("NewSkillItem");
 }
 
 }  // namespace Quarlow::UI

@@ -11,21 +11,13 @@
 
 namespace Quarlow::UI {
 
-namespace {
-template <class T>
-void RegisterOnce(const char* name) {
-    if (!engine::content::ComponentRegistry::Find(name))
-        engine::content::ComponentRegistry::Register<T>(name);
-}
-}  // namespace
-
 void RegisterResultContent() {
-    RegisterOnce<TowerDefense::GameManager>("GameManager");
-    RegisterOnce<VictoryPopup>("VictoryPopup");
-    RegisterOnce<LosePopup>("LosePopup");
-    RegisterOnce<RewardPopup>("RewardPopup");
-    RegisterOnce<LevelRewardUI>("LevelRewardUI");
-    RegisterOnce<VictoryStar>("VictoryStar");
+    engine::content::ComponentRegistry::Register<TowerDefense::GameManager>("GameManager");
+    engine::content::ComponentRegistry::Register<VictoryPopup>("VictoryPopup");
+    engine::content::ComponentRegistry::Register<LosePopup>("LosePopup");
+    engine::content::ComponentRegistry::Register<RewardPopup>("RewardPopup");
+    engine::content::ComponentRegistry::Register<LevelRewardUI>("LevelRewardUI");
+    engine::content::ComponentRegistry::Register<VictoryStar>("VictoryStar");
 }
 
 }  // namespace Quarlow::UI

@@ -135,34 +135,26 @@ void Describe(Schema<IngameFloatingGoldUI>& s) {
     s.Field("flyTime", &IngameFloatingGoldUI::flyTime).Min(0);
 }
 
-namespace {
-template <class T>
-void RegisterOnce(const char* name) {
-    if (!engine::content::ComponentRegistry::Find(name))
-        engine::content::ComponentRegistry::Register<T>(name);
-}
-}  // namespace
-
 void RegisterUiContent() {
     engine::content::RegisterEngineComponents();
-    RegisterOnce<PopupManager>("PopupManager");
-    RegisterOnce<BasePopup>("BasePopup");
-    RegisterOnce<PopupButton>("PopupButton");
-    RegisterOnce<CharacterHealthBar>("CharacterHealthBar");
-    RegisterOnce<HealthBarManager>("HealthBarManager");
-    RegisterOnce<PlayerHealthBarManager>("PlayerHealthBarManager");
-    RegisterOnce<TextDamageUI>("TextDamageUI");
-    RegisterOnce<TextDamageManager>("TextDamageManager");
-    RegisterOnce<ActiveSkillButton>("ActiveSkillButton");
-    RegisterOnce<IngameUIManager>("IngameUIManager");
-    RegisterOnce<BaseExpBar>("BaseExpBar");
-    RegisterOnce<BaseHealthBar>("BaseHealthBar");
-    RegisterOnce<BossEncounterUI>("BossEncounterUI");
-    RegisterOnce<NewMonsterEncounterUI>("NewMonsterEncounterUI");
-    RegisterOnce<CooldownMonsterTimerUI>("CooldownMonsterTimerUI");
-    RegisterOnce<WaveBarUI>("WaveBarUI");
-    RegisterOnce<IngameGoldUI>("IngameGoldUI");
-    RegisterOnce<IngameFloatingGoldUI>("IngameFloatingGoldUI");
+    engine::content::ComponentRegistry::Register<PopupManager>("PopupManager");
+    engine::content::ComponentRegistry::Register<BasePopup>("BasePopup");
+    engine::content::ComponentRegistry::Register<PopupButton>("PopupButton");
+    engine::content::ComponentRegistry::Register<CharacterHealthBar>("CharacterHealthBar");
+    engine::content::ComponentRegistry::Register<HealthBarManager>("HealthBarManager");
+    engine::content::ComponentRegistry::Register<PlayerHealthBarManager>("PlayerHealthBarManager");
+    engine::content::ComponentRegistry::Register<TextDamageUI>("TextDamageUI");
+    engine::content::ComponentRegistry::Register<TextDamageManager>("TextDamageManager");
+    engine::content::ComponentRegistry::Register<ActiveSkillButton>("ActiveSkillButton");
+    engine::content::ComponentRegistry::Register<IngameUIManager>("IngameUIManager");
+    engine::content::ComponentRegistry::Register<BaseExpBar>("BaseExpBar");
+    engine::content::ComponentRegistry::Register<BaseHealthBar>("BaseHealthBar");
+    engine::content::ComponentRegistry::Register<BossEncounterUI>("BossEncounterUI");
+    engine::content::ComponentRegistry::Register<NewMonsterEncounterUI>("NewMonsterEncounterUI");
+    engine::content::ComponentRegistry::Register<CooldownMonsterTimerUI>("CooldownMonsterTimerUI");
+    engine::content::ComponentRegistry::Register<WaveBarUI>("WaveBarUI");
+    engine::content::ComponentRegistry::Register<IngameGoldUI>("IngameGoldUI");
+    engine::content::ComponentRegistry::Register<IngameFloatingGoldUI>("IngameFloatingGoldUI");
 }
 
 }  // namespace Quarlow::UI

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-// Registers the audio component types for templates: "AudioSource". Safe to call more than once.
+// Registers the audio types with the content loader: the component "AudioSource" and the asset
+// "SoundRecipeBook". Safe to call more than once.
 void RegisterAudioComponents();
 
 }  // namespace engine

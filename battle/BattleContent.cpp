@@ -18,8 +18,6 @@
 #include "battle/MonsterRange.h"
 #include "battle/Orc.h"
 #include "battle/Skeleton.h"
-#include "battle/SubTower.h"
-#include "battle/SummonUnit.h"
 #include "battle/Tower.h"
 #include "battle/TowerRange.h"
 #include "battle/UndeadCaster.h"
@@ -131,10 +129,6 @@ void Describe(Schema<MiniBossThree>& s) {
     DescribeKind<MiniBossThree, Boss>(s);
 }
 
-void Describe(Schema<SummonUnit>& s) {
-    s.Inherit<Character>();
-}
-
 void Describe(Schema<MonsterRange>& s) {
     s.Field("boxCollider", &MonsterRange::boxCollider);
 }
@@ -157,11 +151,6 @@ void Describe(Schema<Tower>& s) {
     s.Field("healVFX", &Tower::healVFX);
     s.Field("stunVFX", &Tower::stunVFX);
     s.Field("TargetPoint", &Tower::TargetPoint);
-}
-
-void Describe(Schema<SubTower>& s) {
-    s.Field("towerStats", &SubTower::towerStats);
-    s.Field("TargetPoint", &SubTower::TargetPoint);
 }
 
 void Describe(Schema<Bullet>& s) {
@@ -203,10 +192,8 @@ void RegisterBattleContent() {
         ComponentRegistry::Register<MiniBossTwo>("MiniBossTwo");
         ComponentRegistry::Register<MiniBossThree>("MiniBossThree");
         ComponentRegistry::Register<MonsterRange>("MonsterRange");
-        ComponentRegistry::Register<SummonUnit>("SummonUnit");
         ComponentRegistry::Register<Tower>("Tower");
         ComponentRegistry::Register<TowerRange>("TowerRange");
-        ComponentRegistry::Register<SubTower>("SubTower");
         ComponentRegistry::Register<Bullet>("Bullet");
         ComponentRegistry::Register<MonsterBullet>("MonsterBullet");
         ComponentRegistry::Register<MonsterAxe>("MonsterAxe");

@@ -6,6 +6,7 @@
 
 #include "battle/Monster.h"
 #include "core/CommonFunction.h"
+#include "core/DamageLedger.h"
 #include "core/IngameGlobalData.h"
 #include "core/TagValue.h"
 #include "engine/GameObject.h"
@@ -56,6 +57,7 @@ void Bullet::Aim(Monster* target, int dam) {
 
 void Bullet::Initialization(Monster* target, int dam, bool isUseSkill) {
     ResetBulletData();
+    sourceSkillId = 0;
     gameObject()->SetActive(true);
     bulletSprite = isUseSkill ? activeSkillSprite : inActiveSkillSprite;
     Aim(target, dam);
@@ -91,6 +93,7 @@ void Bullet::Initialization(Monster* target, int dam, bool isUseSkill) {
 }
 
 void Bullet::DroneInitialization(Monster* target, int dam) {
+    sourceSkillId = 0;
     Aim(target, dam);
     if (!target) return;
     const engine::Vec3 a = AimOf(*target);
@@ -169,6 +172,7 @@ void Bullet::OnTriggerEnter(engine::Collider& other) {
     Monster* monster = other.gameObject()->GetComponentInParent<Monster>();
     if (!monster) return;
     alreadyDealDam = true;
+    DamageLedger::Scope source(sourceSkillId);
     monster->CharacterAttacked(damage);
     gameObject()->SetActive(false);
 }

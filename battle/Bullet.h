@@ -27,6 +27,9 @@ public:
     static constexpr float GROUNDED_TIME = 0.5f;
 
     int damage = 0;
+    // The skill a sub-tower's or summoned unit's shot counts for; 0 for the tower's own. Set after
+    // the launch, which clears it.
+    int sourceSkillId = 0;
     float bulletSpeed = 10;
     engine::WeakRef<Monster> targetCharacter;
     engine::Vec3 startPos;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CommonFunction.h"
+#include "core/DamageLedger.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/tween/Tweens.h"
@@ -36,6 +37,7 @@ void Character::OnEnable() {
     modifiedMoveSpeedAmount = 0;
     modifiedMoveSpeedIsPercent = false;
     stuckTimer = 2;
+    drainSourceSkillId = 0;
 }
 
 UI::CharacterHealthBar* Character::AttachedHealthBar() const {
@@ -112,6 +114,7 @@ void Character::FixedUpdate() {
         timer = CommonFunction::Tuning().AUTO_RECOVER_HP_TICK;
         const float recover = characterStats.AutoRecoverHealth;
         if (recover < 0) {
+            DamageLedger::Scope source(drainSourceSkillId);
             CharacterAttacked(CommonFunction::CeilToInt(-recover));
         } else {
             characterStats.Health += CommonFunction::CeilToInt(recover);
@@ -212,10 +215,17 @@ void Character::ModifyStats(CharacterStats modifyStats, float amount, bool isPer
             if (s.Health >= s.MaxHealth) s.Health = s.MaxHealth;
             break;
         }
-        case CharacterStats::Health:
-            s.Health += isPercent ? PercentCeil(static_cast<float>(s.Health), amount)
-                                  : CommonFunction::CeilToInt(amount);
+        case CharacterStats::Health: {
+            const int change = isPercent ? PercentCeil(static_cast<float>(s.Health), amount)
+                                         : CommonFunction::CeilToInt(amount);
+            // A loss is a hit like any other, so that a burn can kill and shows its number.
+            if (change < 0) {
+                CharacterAttacked(-change);
+            } else {
+                s.Health += change;
+            }
             break;
+        }
         case CharacterStats::AutoRecoverHealth:
             s.AutoRecoverHealth +=
                 isPercent ? static_cast<float>(PercentCeil(s.AutoRecoverHealth, amount)) : amount;

@@ -50,6 +50,8 @@ public:
     bool characterBeingPushed = false;
     CharacterDestroyType characterDestroyType = CharacterDestroyType::Disable;
     int totalDamReceived = 0;
+    // The skill whose drain turned this character's regeneration into damage (0: none).
+    int drainSourceSkillId = 0;
     float modifiedMoveSpeedAmount = 0;
     bool modifiedMoveSpeedIsPercent = false;
 

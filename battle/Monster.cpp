@@ -7,6 +7,7 @@
 #include "battle/SummonUnit.h"
 #include "battle/Tower.h"
 #include "core/CommonFunction.h"
+#include "core/DamageLedger.h"
 #include "core/GameData.h"
 #include "core/GameValue.h"
 #include "engine/Figure.h"
@@ -280,7 +281,9 @@ void Monster::CharacterAttacked(int dam) {
         if (UI::HealthBarManager* bars = UI::HealthBarManager::Instance.Get())
             characterHealthBar = bars->GetHealthBar(this);
     }
+    const bool wasDead = isDead;
     Character::CharacterAttacked(dam);
+    DamageLedger::Record(dam, isDead && !wasDead);
 }
 
 void Monster::UnitOutOfHealth() {

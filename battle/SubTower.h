@@ -2,30 +2,101 @@
 
 #include <vector>
 
+#include "core/Events.h"
+#include "core/GameEventListener.h"
 #include "core/Stats.h"
 #include "engine/Behaviour.h"
+#include "engine/Math.h"
 #include "engine/Transform.h"
 #include "engine/WeakRef.h"
+#include "engine/content/References.h"
+
+namespace engine {
+class BoxCollider;
+class Figure;
+}  // namespace engine
+
+namespace Quarlow::UI {
+class CharacterHealthBar;
+}
 
 namespace Quarlow::TowerDefense {
 
+class Bullet;
 class Monster;
+class SkillSlotSummon;
+struct SkillData;
 
-// A small targetable tower built on the field by a summon skill. What monsters and their
-// projectiles need of it lives here: its stat block, its aim point, its attackers, taking hits and
-// falling. Its shooting, growth and health bar come with the summon skills.
-class SubTower : public engine::Behaviour {
+// A small targetable tower a summon skill builds on the field. It shoots the closest monster in
+// its range with fresh bullets, grows a stage with every level of its skill, and when it falls
+// its slot rebuilds it after the skill's reload. Monsters attack it before the main tower.
+class SubTower : public engine::Behaviour, public GameEventListener<MonsterKilledEvent> {
 public:
     Stats towerStats;
     std::vector<engine::WeakRef<Monster>> attackingCharacter;
+    std::vector<engine::WeakRef<Monster>> monsterInRange;
+    engine::BoxCollider* towerRange = nullptr;
+    engine::Transform* bulletSpawnTransform = nullptr;
+    // 0: start point of the first stage; 1: from the second stage on.
+    std::vector<engine::Transform*> bulletSpawnList;
+    engine::Figure* skeleton = nullptr;
+    bool isAttacking = false;
     engine::Transform* TargetPoint = nullptr;
     bool isDestroyed = false;
+    float currentEXP = 0;
+    float timer = 0;
+    int currentSprite = -1;
+    engine::WeakRef<Monster> currentTarget;
+    engine::content::TemplateRef towerBullet;
+    engine::WeakRef<SkillSlotSummon> slotSummon;
+    engine::WeakRef<UI::CharacterHealthBar> towerHealthBar;
+    // Health-bar anchor per stage: index stage + 1, the last one for every later stage.
+    std::vector<engine::Transform*> healthBarPosTransform;
 
     const Stats& TowerStats() const { return towerStats; }
 
+    void Initialization(const Stats& stats, SkillSlotSummon* skillSlotSummon,
+                        const engine::content::TemplateRef& bullet);
+    void Initialization(const Stats& stats);
+    void ResetData();
+    void SubTowerLevelUp();
+    void UpdateStats(const SkillData& skillData, int level);
+
     void RegisterAttacker(Monster* monster);
     void Attacked(int dam);
+    void RegisterTarget(Monster* monster);
+    // Null: a monster that died while in range; only dead entries are dropped then.
+    void RemoveTarget(Monster* monster);
+
+    void CopyTowerStats(const Stats& stats);
+    void SetupSkeleton();
+    void UpdateTowerLook();
+    void AttackTarget();
+    void SpawnBullet();
     void CancelAttack();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void FixedUpdate() override;
+    void OnEvent(MonsterKilledEvent e) override;
+
+    // Bullets fired and not yet released (they are destroyed once spent).
+    std::size_t BulletsInPlay() const { return firedBullets_.size(); }
+
+private:
+    float AttackPeriod() const;
+    void ResizeRange();
+    void Fall();
+    void SweepDeadTargets();
+    bool HasHealthBar() const;
+    engine::Vec3 HealthBarAnchor() const;
+    engine::Transform* SpawnPoint(std::size_t index) const;
+    void FireBullet(Monster* target);
+    // Destroys the bullets that have landed or hit; `all` takes those still flying too.
+    void ReleaseBullets(bool all);
+
+    std::vector<engine::WeakRef<Bullet>> firedBullets_;
 };
 
 }  // namespace Quarlow::TowerDefense

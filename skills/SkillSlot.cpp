@@ -3,24 +3,65 @@
 #include <algorithm>
 
 #include "battle/Monster.h"
+#include "battle/ObjectSpawner.h"
 #include "core/CommonFunction.h"
 #include "core/TagValue.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "ui/SelectedSkill.h"
 
 namespace Quarlow::TowerDefense {
 
 void SkillSlot::OnEnable() {
     EventRegister::EventStart<MonsterKilledEvent>(this);
+    EventRegister::EventStart<NewSkillCreatedEvent>(this);
 }
 
 void SkillSlot::OnDisable() {
     EventRegister::EventStop<MonsterKilledEvent>(this);
+    EventRegister::EventStop<NewSkillCreatedEvent>(this);
+}
+
+void SkillSlot::OnEvent(NewSkillCreatedEvent e) {
+    if (e.Skill && e.Skill->SkillId == SkillId) selectedSkillUI = e.Skill;
+}
+
+void SkillSlot::SizeRange(float height) {
+    if (!skillRange) return;
+    const float width = static_cast<float>(skillData.SkillRange);
+    skillRange->size = engine::Vec2{width, height};
+    // The box reaches forward from the slot, whatever its width.
+    skillRange->offset.x = width / 2;
+}
+
+void SkillSlot::AddNextLevelStats() {
+    constexpr float RANGE_HEIGHT = 10;
+    if (currentLevel >= static_cast<int>(skillData.SkillLevelUpStats.size())) return;
+    skillData.SkillStats = CommonFunction::CombineStats(
+        skillData.SkillStats, skillData.SkillLevelUpStats[static_cast<std::size_t>(currentLevel)]);
+    currentLevel += 1;
+    skillCooldown = static_cast<float>(skillData.SkillCooldown);
+    SizeRange(RANGE_HEIGHT);
+}
+
+engine::GameObject* SkillSlot::SpawnAt(const engine::content::TemplateRef& templ,
+                                       engine::Vec3 position, engine::GameObject* parent) {
+    if (templ.id.empty()) {
+        engine::Log::Warning("Skill " + std::to_string(SkillId) + " names no object to create");
+        return nullptr;
+    }
+    return ObjectSpawner::Spawn(templ, position, parent);
 }
 
 void SkillSlot::Start() {
+    TakeSkill();
+    SkillSlotCreatedEvent::Trigger(this);
+}
+
+void SkillSlot::TakeSkill() {
     targetCharacters.clear();
     if (assignSkillData) {
         skillData = CloneSkillData(*assignSkillData);
@@ -29,7 +70,6 @@ void SkillSlot::Start() {
     }
     SkillId = skillData.SkillId;
     skillCooldown = static_cast<float>(skillData.SkillCooldown);
-    SkillSlotCreatedEvent::Trigger(this);
 }
 
 void SkillSlot::Update() {
@@ -77,6 +117,7 @@ float SkillSlot::ReducedCooldown() const {
 void SkillSlot::ChangeStateToCooldown() {
     currentSkillState = SkillStates::SkillReload;
     cooldownTimer = ReducedCooldown();
+    if (UI::SelectedSkill* icon = selectedSkillUI.Get()) icon->StartCooldown(cooldownTimer);
 }
 
 void SkillSlot::CooldownSkill() {
@@ -114,6 +155,7 @@ void SkillSlot::Stunned(float duration) {
     if (isStunned) return;
     stunDuration = duration;
     isStunned = true;
+    if (UI::SelectedSkill* icon = selectedSkillUI.Get()) icon->stunTimer = duration;
 }
 
 void SkillSlot::ReduceCooldownTimer(float cooldownReduce, bool isPercent) {

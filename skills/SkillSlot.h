@@ -5,13 +5,20 @@
 #include "core/Events.h"
 #include "core/GameEventListener.h"
 #include "engine/Behaviour.h"
+#include "engine/Math.h"
 #include "engine/WeakRef.h"
+#include "engine/content/References.h"
 #include "skills/SkillData.h"
 
 namespace engine {
 class BoxCollider;
 class Collider;
+class GameObject;
 }  // namespace engine
+
+namespace Quarlow::UI {
+class SelectedSkill;
+}
 
 namespace Quarlow::TowerDefense {
 
@@ -21,7 +28,9 @@ class Monster;
 // Base of every skill slot on the tower: its working copy of the skill, its reload with the
 // tower's cooldown reduction and boss stuns, and the monsters inside its detection box. The slot
 // kinds (bullet, black hole, thunder cloud, summon) say what firing means.
-class SkillSlot : public engine::Behaviour, public GameEventListener<MonsterKilledEvent> {
+class SkillSlot : public engine::Behaviour,
+                  public GameEventListener<MonsterKilledEvent>,
+                  public GameEventListener<NewSkillCreatedEvent> {
 public:
     int SkillId = 0;
     float skillCooldown = 0;
@@ -31,6 +40,8 @@ public:
     engine::WeakRef<Character> currentTarget;
     SkillStates currentSkillState = SkillStates::SkillQueue;
     int currentLevel = 1;
+    // The skill's icon in the selected-skills strip, once it has announced itself.
+    engine::WeakRef<UI::SelectedSkill> selectedSkillUI;
     float cooldownTimer = 0;
     float reduceTimerAmount = 0;
     bool isReducePercent = false;
@@ -47,6 +58,7 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
     void OnEvent(MonsterKilledEvent e) override;
+    void OnEvent(NewSkillCreatedEvent e) override;
 
     virtual void ChangeStateToCooldown();
     virtual void CooldownSkill();
@@ -62,7 +74,17 @@ public:
     float ReducedCooldown() const;
 
 protected:
+    // The first steps of every slot's start: an empty target list and its own copy of the skill.
+    void TakeSkill();
     void ClearStun();
+    // Sizes the detection box (width from the skill's range) when the slot has one.
+    void SizeRange(float height);
+    // The level-up of the firing kinds: the next level's stats are added while the skill has
+    // entries left, and the box takes its regular height.
+    void AddNextLevelStats();
+    // Makes an object from a template under `parent` at a world position; null when it cannot.
+    engine::GameObject* SpawnAt(const engine::content::TemplateRef& templ, engine::Vec3 position,
+                                engine::GameObject* parent);
 };
 
 }  // namespace Quarlow::TowerDefense

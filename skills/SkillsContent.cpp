@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/CharacterStatsContent.h"
 #include "engine/Effect.h"
 #include "engine/content/AssetRegistry.h"
 #include "engine/content/ComponentRegistry.h"
@@ -20,30 +21,16 @@
 #include "skills/SkillBag.h"
 #include "skills/SkillData.h"
 #include "skills/SkillSlot.h"
+#include "skills/SkillSlotBlackhole.h"
+#include "skills/SkillSlotBullet.h"
+#include "skills/SkillSlotSummon.h"
+#include "skills/SkillSlotThunderCloud.h"
 #include "skills/Tomb.h"
 
 namespace Quarlow::TowerDefense {
 
 using engine::content::EnumInfo;
 using engine::content::Schema;
-
-static const EnumInfo<CharacterStats>& DescribeEnum(CharacterStats) {
-    static const EnumInfo<CharacterStats> info{
-        "CharacterStats",
-        {{"MaxHealth", CharacterStats::MaxHealth},
-         {"Health", CharacterStats::Health},
-         {"AutoRecoverHealth", CharacterStats::AutoRecoverHealth},
-         {"Attack", CharacterStats::Attack},
-         {"AttackSpeed", CharacterStats::AttackSpeed},
-         {"AttackRange", CharacterStats::AttackRange},
-         {"BulletAmount", CharacterStats::BulletAmount},
-         {"MoveSpeed", CharacterStats::MoveSpeed},
-         {"EXP", CharacterStats::EXP},
-         {"Gold", CharacterStats::Gold},
-         {"Cooldown", CharacterStats::Cooldown},
-         {"ExtraEXP", CharacterStats::ExtraEXP}}};
-    return info;
-}
 
 inline const EnumInfo<SkillType>& DescribeEnum(SkillType) {
     static const EnumInfo<SkillType> info{"SkillType",
@@ -178,6 +165,30 @@ void Describe(Schema<SkillSlot>& s) {
     s.Field("skillRange", &SkillSlot::skillRange);
 }
 
+void Describe(Schema<SkillSlotBullet>& s) {
+    s.Inherit<SkillSlot>();
+}
+
+void Describe(Schema<LazerSkillSlot>& s) {
+    s.Inherit<SkillSlot>();
+}
+
+void Describe(Schema<MissileSkillSlot>& s) {
+    s.Inherit<SkillSlot>();
+}
+
+void Describe(Schema<SkillSlotBlackhole>& s) {
+    s.Inherit<SkillSlot>();
+}
+
+void Describe(Schema<SkillSlotThunderCloud>& s) {
+    s.Inherit<SkillSlot>();
+}
+
+void Describe(Schema<SkillSlotSummon>& s) {
+    s.Inherit<SkillSlot>();
+}
+
 void Describe(Schema<SkillBag>& s) {
     s.Field("skillBagTransform", &SkillBag::skillBagTransform);
 }
@@ -233,6 +244,12 @@ void RegisterSkillsContent() {
         AssetRegistry::Register<SkillData>("SkillData");
         AssetRegistry::Register<SkillList>("SkillList");
         ComponentRegistry::Register<SkillSlot>("SkillSlot");
+        ComponentRegistry::Register<SkillSlotBullet>("SkillSlotBullet");
+        ComponentRegistry::Register<LazerSkillSlot>("LazerSkillSlot");
+        ComponentRegistry::Register<MissileSkillSlot>("MissileSkillSlot");
+        ComponentRegistry::Register<SkillSlotBlackhole>("SkillSlotBlackhole");
+        ComponentRegistry::Register<SkillSlotThunderCloud>("SkillSlotThunderCloud");
+        ComponentRegistry::Register<SkillSlotSummon>("SkillSlotSummon");
         ComponentRegistry::Register<SkillBag>("SkillBag");
         ComponentRegistry::Register<BossSkillSlot>("BossSkillSlot");
         ComponentRegistry::Register<BossAttackSpeedRageSkill>("BossAttackSpeedRageSkill");

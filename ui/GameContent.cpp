@@ -3,11 +3,15 @@
 #include <mutex>
 
 #include "battle/BattleContent.h"
+#include "battle/SubTowerContent.h"
 #include "core/CoreContent.h"
 #include "engine/content/EngineComponents.h"
 #include "match/MatchContent.h"
 #include "services/AudioManager.h"
+#include "skills/FieldSkillsContent.h"
+#include "skills/SkillBulletsContent.h"
 #include "skills/SkillsContent.h"
+#include "skills/SummonSkillsContent.h"
 #include "ui/ChoiceContent.h"
 #include "ui/ResultContent.h"
 #include "ui/UiContent.h"
@@ -20,6 +24,10 @@ void RegisterGameContent() {
         Quarlow::TowerDefense::RegisterBattleContent();
         Quarlow::TowerDefense::RegisterMatchContent();
         Quarlow::TowerDefense::RegisterSkillsContent();
+        Quarlow::TowerDefense::RegisterSkillBulletsContent();
+        Quarlow::TowerDefense::RegisterFieldSkillsContent();
+        Quarlow::TowerDefense::RegisterSummonSkillsContent();
+        Quarlow::TowerDefense::RegisterSubTowerContent();
         AudioManager::RegisterContentTypes();
         Quarlow::UI::RegisterUiContent();
         Quarlow::UI::RegisterChoiceContent();

@@ -76,7 +76,10 @@ protected:
         for (const char* t : {"hud", "coin", "damage_number", "health_bar"})
             files[std::string("templates/ui/") + t + ".json"] =
                 ReadFile(data / "templates/ui" / (std::string(t) + ".json"));
-        for (const auto& dir : {"templates/ui/choice", "assets/skills"})
+        for (const auto& dir :
+             {"templates/ui/choice", "assets/skills", "templates/skills/slots",
+              "templates/skills/bullets", "templates/skills/effects", "templates/skills/field",
+              "templates/skills/units", "templates/skills/subtowers", "templates/bullets"})
             for (const auto& entry : std::filesystem::directory_iterator(data / dir))
                 files[std::string(dir) + "/" + entry.path().filename().string()] =
                     ReadFile(entry.path());

@@ -18,6 +18,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "match/MatchContent.h"
 #include "skills/SkillsContent.h"
+#include "ui/GameContent.h"
 
 namespace {
 
@@ -49,13 +50,7 @@ std::map<std::string, std::string> BattleFiles() {
 
 class BattleContentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::content::RegisterEngineComponents();
-        RegisterCoreContent();
-        RegisterMatchContent();
-        RegisterBattleContent();
-        RegisterSkillsContent();
-    }
+    void SetUp() override { RegisterGameContent(); }
     void TearDown() override { engine::content::ContentDatabase::SetCurrent(nullptr); }
 };
 

@@ -21,6 +21,7 @@
 #include "skills/BossChargeSkill.h"
 #include "skills/BossSkillSlot.h"
 #include "skills/SkillsContent.h"
+#include "ui/GameContent.h"
 
 namespace {
 
@@ -46,11 +47,7 @@ std::map<std::string, std::string> ShippedFiles() {
 // Every boss of the campaign carries skills whose slots fit their records, and together they use
 // every kind.
 TEST(BossSkillsContentTest, EveryShippedBossCarriesFittingSkillsOfEveryKind) {
-    engine::content::RegisterEngineComponents();
-    RegisterCoreContent();
-    RegisterMatchContent();
-    RegisterBattleContent();
-    RegisterSkillsContent();
+    RegisterGameContent();
     engine::World world;
     engine::content::ContentDatabase db;
     const bool ok = db.LoadFromMemory(ShippedFiles());

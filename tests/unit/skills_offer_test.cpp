@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "battle/SubTower.h"
+#include "battle/SummonUnit.h"
 #include "battle/Tower.h"
 #include "core/GameData.h"
 #include "core/InGameData.h"
@@ -18,8 +21,16 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/content/ContentDatabase.h"
+#include "skills/Blackhole.h"
+#include "skills/SkillBullet.h"
 #include "skills/SkillManager.h"
 #include "skills/SkillSlot.h"
+#include "skills/SkillSlotBlackhole.h"
+#include "skills/SkillSlotBullet.h"
+#include "skills/SkillSlotSummon.h"
+#include "skills/SkillSlotThunderCloud.h"
+#include "skills/SlotSkillCheck.h"
+#include "skills/ThunderCloud.h"
 #include "skills/TowerManager.h"
 #include "ui/ChoiceContent.h"
 #include "ui/GameContent.h"
@@ -509,17 +520,29 @@ TEST_F(SkillPickTest, CombinationTakesASkillToLevelSixAndOffersItNoMore) {
 }
 
 // The shipped catalogue: every stat the tower takes has a boost, and the boosts grow.
+// The shipped catalogue with the templates its skills make.
+std::map<std::string, std::string> ShippedSkillFiles() {
+    std::map<std::string, std::string> files;
+    // The catalogue with the templates its skills make.
+    const std::filesystem::path data(BRINDLE_DATA_DIR);
+    for (const char* dir :
+         {"assets/skills", "templates/skills/slots", "templates/skills/bullets",
+          "templates/skills/effects", "templates/skills/field", "templates/skills/units",
+          "templates/skills/subtowers", "templates/bullets"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(data / dir)) {
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            files[std::string(dir) + "/" + entry.path().filename().string()] = text.str();
+        }
+    }
+    return files;
+}
+
 TEST(SkillCatalogueTest, ShippedCatalogueBoostsEveryTowerStat) {
     RegisterGameContent();
     Quarlow::UI::RegisterChoiceContent();
-    std::map<std::string, std::string> files;
-    const std::filesystem::path root = std::filesystem::path(BRINDLE_DATA_DIR) / "assets/skills";
-    for (const auto& entry : std::filesystem::directory_iterator(root)) {
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        files["assets/skills/" + entry.path().filename().string()] = text.str();
-    }
+    const std::map<std::string, std::string> files = ShippedSkillFiles();
     engine::content::ContentDatabase db;
     ASSERT_TRUE(db.LoadFromMemory(files));
     const SkillList* catalogue = db.Get<SkillList>("skills/skill_list");
@@ -530,6 +553,8 @@ TEST(SkillCatalogueTest, ShippedCatalogueBoostsEveryTowerStat) {
     for (const SkillData* s : catalogue->SkillDatas) {
         ASSERT_NE(s, nullptr);
         EXPECT_TRUE(ids.insert(s->SkillId).second) << "duplicate id " << s->SkillId;
+        // Slot skills are checked on their own below.
+        if (s->SkillType == SkillType::AutoActive) continue;
         EXPECT_TRUE(s->IsUsingModifyStatsSkill) << s->SkillName;
         ASSERT_FALSE(s->SkillModifyStatsDatas.empty()) << s->SkillName;
         for (const SkillModifyStatsData& m : s->SkillModifyStatsDatas) {
@@ -548,6 +573,122 @@ TEST(SkillCatalogueTest, ShippedCatalogueBoostsEveryTowerStat) {
           CharacterStats::BulletAmount, CharacterStats::MaxHealth,
           CharacterStats::AutoRecoverHealth, CharacterStats::Cooldown, CharacterStats::ExtraEXP})
         EXPECT_TRUE(boosted.count(stat)) << "no boost for stat " << static_cast<int>(stat);
+}
+
+// Every slot skill makes a slot of the kind its record asks for, and what that slot creates is
+// of the kind the slot drives; a skill that combines names a passive of the catalogue and has the
+// levels to reach level 6; unlocks are spread over the campaign.
+TEST(SkillCatalogueTest, ShippedSlotSkillsFitTheirSlotsAndCanCombine) {
+    RegisterGameContent();
+    Quarlow::UI::RegisterChoiceContent();
+    engine::World world;
+    engine::content::ContentDatabase db;
+    ASSERT_TRUE(db.LoadFromMemory(ShippedSkillFiles()));
+    engine::content::ContentDatabase::SetCurrent(&db);
+    const SkillList* catalogue = db.Get<SkillList>("skills/skill_list");
+    ASSERT_NE(catalogue, nullptr);
+    std::map<int, const SkillData*> passives;
+    for (const SkillData* s : catalogue->SkillDatas)
+        if (s->SkillType == SkillType::Passive && s->IsUseSlot) passives[s->SkillId] = s;
+    auto root = [&](const engine::content::TemplateRef& t) {
+        return t.id.empty() ? nullptr : db.Instantiate(t.id);
+    };
+    std::set<int> unlocks;
+    int slotSkills = 0, towerUpgrades = 0;
+    for (const SkillData* s : catalogue->SkillDatas) {
+        if (s->SkillType != SkillType::AutoActive) continue;
+        SCOPED_TRACE(s->SkillName);
+        ++slotSkills;
+        unlocks.insert(s->SkillLevelLocked);
+        if (s->IsUpgradeTower) ++towerUpgrades;
+        engine::GameObject* slotObject = root(s->SkillBagSlot);
+        ASSERT_NE(slotObject, nullptr);
+        SkillSlot* slot = slotObject->GetComponent<SkillSlot>();
+        ASSERT_NE(slot, nullptr);
+        if (dynamic_cast<SkillSlotBullet*>(slot)) {
+            ASSERT_TRUE(s->SkillSpawnType == SkillSpawnType::Bullet ||
+                        s->SkillSpawnType == SkillSpawnType::Target);
+            engine::GameObject* made = root(s->SkillBullet);
+            ASSERT_NE(made, nullptr);
+            EXPECT_NE(made->GetComponent<SkillBullet>(), nullptr);
+            EXPECT_NE(slot->skillRange, nullptr);
+        } else if (dynamic_cast<SkillSlotBlackhole*>(slot)) {
+            engine::GameObject* made = root(s->SkillBullet);
+            ASSERT_NE(made, nullptr);
+            EXPECT_NE(made->GetComponent<Blackhole>(), nullptr);
+        } else if (dynamic_cast<SkillSlotThunderCloud*>(slot)) {
+            ASSERT_FALSE(s->SummonUnits.empty());
+            for (const SkillSummonUnit& u : s->SummonUnits) {
+                engine::GameObject* made = root(u.UnitObject);
+                ASSERT_NE(made, nullptr);
+                EXPECT_NE(made->GetComponent<ThunderCloud>(), nullptr);
+            }
+        } else {
+            ASSERT_NE(dynamic_cast<SkillSlotSummon*>(slot), nullptr);
+            ASSERT_FALSE(s->SummonUnits.empty());
+            const bool subTower =
+                s->SkillSpawnType == SkillSpawnType::Building && s->SkillStats.CanBeTargeted;
+            EXPECT_EQ(subTower, s->IsUpgradeTower);
+            for (const SkillSummonUnit& u : s->SummonUnits) {
+                engine::GameObject* made = root(u.UnitObject);
+                ASSERT_NE(made, nullptr);
+                if (subTower) {
+                    EXPECT_NE(made->GetComponent<SubTower>(), nullptr);
+                } else {
+                    EXPECT_NE(made->GetComponent<SummonUnit>(), nullptr);
+                }
+            }
+        }
+        if (s->LinkedSkillId > 0) {
+            EXPECT_TRUE(passives.count(s->LinkedSkillId)) << "links " << s->LinkedSkillId;
+            EXPECT_TRUE(s->AppearAfterMaxSlot);
+            // A slot levels while its level is below the entry count: level 6 needs 6 entries.
+            EXPECT_GE(s->SkillLevelUpStats.size(), 6u);
+        }
+    }
+    EXPECT_GE(slotSkills, 16);
+    EXPECT_EQ(towerUpgrades, 3);
+    EXPECT_GE(unlocks.size(), 8u);
+    EXPECT_GE(*unlocks.rbegin(), 15);
+    engine::content::ContentDatabase::SetCurrent(nullptr);
+}
+
+// The data check sees slot skills whose parts do not fit, and nothing in the shipped ones.
+TEST(SkillCatalogueTest, DataCheckReportsSlotSkillsWhosePartsDoNotFit) {
+    RegisterGameContent();
+    Quarlow::UI::RegisterChoiceContent();
+    std::map<std::string, std::string> files = ShippedSkillFiles();
+    {
+        engine::content::ContentDatabase db;
+        ASSERT_TRUE(db.LoadFromMemory(files));
+        EXPECT_TRUE(CheckSlotSkills(db).empty());
+    }
+    nlohmann::json skills = nlohmann::json::parse(files.at("assets/skills/slot_skills.json"));
+    for (auto& asset : skills) {
+        auto& d = asset["data"];
+        const std::string id = asset["id"];
+        if (id == "skills/firebolt") d["SkillBagSlot"] = "skills/slots/blackhole";
+        if (id == "skills/militia")
+            d["SummonUnits"][0]["UnitObject"] = "skills/field/thunder_cloud";
+        if (id == "skills/thunder_cloud") d["LinkedSkillId"] = 999;
+        if (id == "skills/icebolt")
+            d["SkillLevelUpStats"] = nlohmann::json::array(
+                {nlohmann::json::object(), nlohmann::json::object(), nlohmann::json::object()});
+        if (id == "skills/laser") d["SkillSpawnType"] = "Unit";
+    }
+    files["assets/skills/slot_skills.json"] = skills.dump();
+    engine::content::ContentDatabase db;
+    ASSERT_TRUE(db.LoadFromMemory(files));
+    std::set<std::string> found;
+    for (const auto& p : CheckSlotSkills(db)) found.insert(p.file + " " + p.pointer);
+    const std::set<std::string> expected = {
+        "skill skills/firebolt /data/SkillBullet",
+        "skill skills/militia /data/SummonUnits/0/UnitObject",
+        "skill skills/thunder_cloud /data/LinkedSkillId",
+        "skill skills/icebolt /data/SkillLevelUpStats",
+        "skill skills/laser /data/SkillSpawnType",
+    };
+    EXPECT_EQ(found, expected);
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#include "skills/FireboltSkill.h"
+
+#include "core/GameValue.h"
+#include "services/AudioManager.h"
+
+namespace Quarlow::TowerDefense {
+
+void FireboltSkill::PlayStartAudio() {
+    AudioManager::Instance()->PlaySkillSound(GAME_VALUE::SOUND_BOLT, false);
+}
+
+}  // namespace Quarlow::TowerDefense

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "skills/SkillSlot.h"
+
+namespace Quarlow::TowerDefense {
+
+// Hangs the skill's thunder clouds over the closest monster. Unlike the authored original it also
+// grows with its levels, as every other slot skill does.
+class SkillSlotThunderCloud : public SkillSlot {
+public:
+    void Start() override;
+    void SkillSpawn() override;
+    void LevelUpSkill() override;
+};
+
+}  // namespace Quarlow::TowerDefense

@@ -4,6 +4,8 @@
 #include "app/Commands.h"
 #include "engine/content/ContentCheck.h"
 #include "services/AudioManager.h"
+#include "services/SoundRecipeCheck.h"
+#include "skills/SlotSkillCheck.h"
 #include "ui/GameContent.h"
 
 namespace brindle_app {
@@ -15,7 +17,9 @@ int RunDataCommand(const Cli& cli) {
     }
     std::string root = cli.words.size() > 2 ? cli.words[2] : ResolveDataDir(cli);
     RegisterGameContent();
-    std::vector<engine::content::ContentRule> rules{&AudioManager::CheckSoundTables};
+    std::vector<engine::content::ContentRule> rules{&AudioManager::CheckSoundTables,
+                                                    &CheckSoundRecipes,
+                                                    &Quarlow::TowerDefense::CheckSlotSkills};
     return engine::content::Check(root, std::cout, rules) == 0 ? 0 : 1;
 }
 

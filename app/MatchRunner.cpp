@@ -1,5 +1,6 @@
 #include "app/MatchRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -86,6 +87,16 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
     const bool tutorial = options_.mode == SimOptions::Mode::Tutorial;
     const bool endless = options_.mode == SimOptions::Mode::Endless;
     int stage = 0, level = 0;
+    // Without a save, the player has just reached the level played (endless: the whole campaign),
+    // so that the skills unlocked by then are on offer.
+    int reachedLevelId = 0;
+    if (options_.mode != SimOptions::Mode::Tutorial) {
+        if (const StageData* campaign = db.Get<StageData>(CAMPAIGN_ID)) {
+            for (const StageInfo& s : campaign->StageInfos)
+                for (const LevelInfo& l : s.LevelsInStage)
+                    if (endless) reachedLevelId = std::max(reachedLevelId, l.LevelId);
+        }
+    }
     if (options_.mode == SimOptions::Mode::Campaign) {
         StageData* campaign = db.Get<StageData>(CAMPAIGN_ID);
         if (!campaign) {
@@ -103,6 +114,7 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
                     std::to_string(total) + ")";
             return false;
         }
+        reachedLevelId = info->LevelId - 1;
     }
     std::string policyError;
     std::optional<SimPolicy> policy =
@@ -135,6 +147,8 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
     }
 
     GameSave::SaveGameManager* saves = nullptr;
+    player->HighestLevelId =
+        options_.reachedLevelId >= 0 ? options_.reachedLevelId : reachedLevelId;
     if (!options_.saveDir.empty()) {
         saves = engine::GameObject::Create("SaveGameManager")
                     ->AddComponent<GameSave::SaveGameManager>();
@@ -228,6 +242,14 @@ std::string MatchRunner::FormatText(const SimResult& r) const {
         }
         out << "\n";
     }
+    out << "damage by source:";
+    if (r.damage.empty()) out << " none";
+    out << "\n";
+    for (const SimDamage& d : r.damage) {
+        out << "  " << d.name;
+        if (d.source != 0) out << " (" << d.source << ")";
+        out << ": " << d.damage << " damage, " << d.hits << " hits, " << d.kills << " kills\n";
+    }
     return out.str();
 }
 
@@ -267,6 +289,17 @@ std::string MatchRunner::FormatJson(const SimResult& r) const {
         picks.push_back(std::move(e));
     }
     j["picks"] = std::move(picks);
+    nlohmann::ordered_json damage = nlohmann::ordered_json::array();
+    for (const SimDamage& d : r.damage) {
+        nlohmann::ordered_json e;
+        e["source"] = d.source;
+        e["name"] = d.name;
+        e["damage"] = d.damage;
+        e["hits"] = d.hits;
+        e["kills"] = d.kills;
+        damage.push_back(std::move(e));
+    }
+    j["damage"] = std::move(damage);
     return j.dump() + "\n";
 }
 

@@ -21,6 +21,9 @@ struct SimOptions {
     std::string dataDir;
     // Empty: a fresh player in memory; otherwise the save in this directory is played and updated.
     std::string saveDir;
+    // Without a save: the furthest campaign level id the player has reached, which decides the
+    // skills on offer; below 0, the level before the one played (endless: the whole campaign).
+    int reachedLevelId = -1;
     // Game seconds after which a match that has not ended is called off; 0: the mode's default.
     double maxSeconds = 0;
     // Called with a line every 10 s of game time.
@@ -39,6 +42,16 @@ struct SimPick {
     std::string skillName;
 };
 
+// The damage monsters took from one source: a skill of the player, or 0 for the tower's own shots
+// and everything else.
+struct SimDamage {
+    int source = 0;
+    std::string name;
+    long long damage = 0;
+    int hits = 0;
+    int kills = 0;
+};
+
 struct SimResult {
     // "won", "lost" or "timeout".
     std::string outcome;
@@ -52,6 +65,8 @@ struct SimResult {
     // Endless: the passes of the spawn plan reached (1 while the first runs).
     int passes = 0;
     std::vector<SimPick> picks;
+    // By source, the tower first, then skills by id.
+    std::vector<SimDamage> damage;
     // One line per happening, in order ("12.35 kill 1 monsters/goblin").
     std::vector<std::string> events;
 };

@@ -4,12 +4,14 @@
 
 #include "battle/Monster.h"
 #include "battle/Tower.h"
+#include "core/DamageLedger.h"
 #include "core/GameData.h"
 #include "core/GameEventManager.h"
 #include "core/PlayerResources.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/content/ContentDatabase.h"
 #include "engine/ui/Widgets.h"
 #include "match/GameManager.h"
 #include "match/MonsterData.h"
@@ -45,6 +47,15 @@ void Unlisten(GameEventListener<T>* self) {
     GameEventManager::RemoveListener<T>(self);
 }
 
+// The catalogue name of a skill, or its id when the content has no such skill.
+std::string SkillName(int skillId) {
+    if (const auto* db = engine::content::ContentDatabase::Current()) {
+        for (const SkillData* skill : db->All<SkillData>())
+            if (skill->SkillId == skillId) return skill->SkillName;
+    }
+    return "skill " + std::to_string(skillId);
+}
+
 }  // namespace
 
 MatchWatch::MatchWatch(engine::World& world, SimPolicy& policy, const SimOptions& options)
@@ -57,6 +68,7 @@ MatchWatch::MatchWatch(engine::World& world, SimPolicy& policy, const SimOptions
     Listen<PlayerTowerDestroyedEvent>(this);
     spawner_ = world_.FindObjectOfType<MonsterSpawner>(true);
     start_ = engine::Time::time();
+    DamageLedger::Reset();
 }
 
 MatchWatch::~MatchWatch() {
@@ -258,6 +270,15 @@ void MatchWatch::Fill(SimResult& result) const {
     if (spawner_ && options_.mode == SimOptions::Mode::Endless)
         result.passes = spawner_->CurrentPass() + 1;
     result.events = events_;
+    for (const auto& [source, tally] : DamageLedger::BySource()) {
+        SimDamage d;
+        d.source = source;
+        d.name = source == 0 ? "tower and others" : SkillName(source);
+        d.damage = tally.damage;
+        d.hits = tally.hits;
+        d.kills = tally.kills;
+        result.damage.push_back(std::move(d));
+    }
 }
 
 }  // namespace brindle_app

@@ -44,6 +44,9 @@ int RunSimCommand(const Cli& cli) {
     const std::string speed = cli.Get("speed", "1");
     if (speed != "1" && speed != "2") return Usage("--speed takes 1 or 2, not '" + speed + "'");
     options.speed = speed == "2" ? 2 : 1;
+    if (cli.Has("reached") &&
+        (!ParseNumber(cli.Get("reached"), options.reachedLevelId) || options.reachedLevelId < 0))
+        return Usage("--reached takes a level id, 0 or more");
     if (cli.Has("max-seconds") &&
         (!ParseNumber(cli.Get("max-seconds"), options.maxSeconds) || options.maxSeconds <= 0))
         return Usage("--max-seconds takes a positive number of game seconds");

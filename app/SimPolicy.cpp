@@ -119,31 +119,36 @@ double SimPolicy::GreedyScore(const SimOffer& offer, const SimPickContext& conte
     return 0;
 }
 
+std::size_t SimPolicy::GreedyPick(const std::vector<SimOffer>& offers,
+                                  const SimPickContext& context) {
+    std::size_t best = 0;
+    double bestScore = GreedyScore(offers[0], context);
+    for (std::size_t i = 1; i < offers.size(); ++i) {
+        const double s = GreedyScore(offers[i], context);
+        if (s > bestScore) {
+            best = i;
+            bestScore = s;
+        }
+    }
+    return best;
+}
+
 std::size_t SimPolicy::Choose(const std::vector<SimOffer>& offers, const SimPickContext& context) {
-    const std::size_t pick = picks_++;
+    ++picks_;
     if (offers.size() <= 1) return 0;
     switch (kind_) {
         case Kind::First:
             return 0;
         case Kind::Random:
             return static_cast<std::size_t>(rng_.Range(0, static_cast<int>(offers.size())));
-        case Kind::Greedy: {
-            std::size_t best = 0;
-            double bestScore = GreedyScore(offers[0], context);
-            for (std::size_t i = 1; i < offers.size(); ++i) {
-                const double s = GreedyScore(offers[i], context);
-                if (s > bestScore) {
-                    best = i;
-                    bestScore = s;
-                }
-            }
-            return best;
-        }
+        case Kind::Greedy:
+            return GreedyPick(offers, context);
         case Kind::Script: {
-            if (pick >= script_.size()) return 0;
-            for (std::size_t i = 0; i < offers.size(); ++i)
-                if (offers[i].skill && offers[i].skill->SkillId == script_[pick]) return i;
-            return 0;
+            // The earliest listed skill on offer wins; with none of them on offer, play greedy.
+            for (const int wanted : script_)
+                for (std::size_t i = 0; i < offers.size(); ++i)
+                    if (offers[i].skill && offers[i].skill->SkillId == wanted) return i;
+            return GreedyPick(offers, context);
         }
     }
     return 0;

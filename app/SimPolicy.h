@@ -34,7 +34,8 @@ class SimPolicy {
 public:
     enum class Kind { First, Random, Greedy, Script };
 
-    // "first", "random", "greedy" or "script:ID,ID,..."; nullopt with `error` set otherwise.
+    // "first", "random", "greedy" or "script:ID,ID,..." (the first listed skill on offer, else
+    // greedy); nullopt with `error` set otherwise.
     static std::optional<SimPolicy> Parse(const std::string& text, std::uint64_t seed,
                                           std::string* error);
 
@@ -48,6 +49,9 @@ public:
     static double GreedyScore(const SimOffer& offer, const SimPickContext& context);
 
 private:
+    static std::size_t GreedyPick(const std::vector<SimOffer>& offers,
+                                  const SimPickContext& context);
+
     // The policy's stream is offset from the match's, which is seeded with the same number.
     SimPolicy(Kind kind, std::string name, std::uint64_t seed)
         : kind_(kind), name_(std::move(name)), rng_(seed ^ 0x9E3779B97F4A7C15ull) {}

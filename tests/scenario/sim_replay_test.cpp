@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -195,6 +196,53 @@ TEST_F(SimTest, CampaignLevelsEndWithTheirBossAndGrowStronger) {
         }
     }
     EXPECT_EQ(expectedId, 31);
+}
+
+// The slot skills of the shipped catalogue, by id, with their names.
+std::vector<std::pair<int, std::string>> ShippedSlotSkills() {
+    std::vector<std::pair<int, std::string>> skills;
+    const fs::path dir = fs::path(BRINDLE_DATA_DIR) / "assets" / "skills";
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        nlohmann::json j = nlohmann::json::parse(ReadFile(entry.path()));
+        if (!j.is_array()) j = nlohmann::json::array({j});
+        for (const auto& asset : j) {
+            if (asset.value("type", "") != "SkillData") continue;
+            const auto& d = asset["data"];
+            if (d.value("SkillType", "") == "AutoActive" && d.value("IsUseSlot", true))
+                skills.emplace_back(d["SkillId"].get<int>(), d.value("SkillName", ""));
+        }
+    }
+    std::sort(skills.begin(), skills.end());
+    return skills;
+}
+
+// A player who has reached the end of the campaign replays the first level, always taking one
+// skill when it is offered: the result credits that skill with damage. Seeds are tried in order
+// until one offers it; the runs are seeded, so the outcome is the same on every machine.
+TEST_F(SimTest, EverySlotSkillShowsItsEffectWhenAScriptTakesIt) {
+    constexpr int MAX_SEEDS = 12;
+    const auto skills = ShippedSlotSkills();
+    ASSERT_GE(skills.size(), 10u);
+    for (const auto& [id, name] : skills) {
+        SCOPED_TRACE(name + " (" + std::to_string(id) + ")");
+        bool offered = false;
+        long long damage = 0;
+        for (int seed = 1; seed <= MAX_SEEDS && damage == 0; ++seed) {
+            const auto [out, events] =
+                Sim({"--level", "1", "--reached", "30", "--seed", std::to_string(seed), "--policy",
+                     "script:" + std::to_string(id)},
+                    "skill_" + std::to_string(id));
+            const nlohmann::json result = nlohmann::json::parse(out, nullptr, false);
+            ASSERT_FALSE(result.is_discarded()) << out;
+            for (const auto& pick : result["picks"])
+                if (pick["skill_id"] == id) offered = true;
+            for (const auto& d : result["damage"])
+                if (d["source"] == id) damage = d["damage"].get<long long>();
+        }
+        EXPECT_TRUE(offered) << "never offered in " << MAX_SEEDS << " seeds";
+        EXPECT_GT(damage, 0);
+    }
 }
 
 TEST_F(SimTest, BadRequestsAreRefusedWithAReason) {

@@ -1,16 +1,23 @@
 #include "engine/backend/sdl/SdlSceneRenderer.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 
 #include "engine/Camera.h"
+#include "engine/Effect.h"
 #include "engine/Figure.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/backend/sdl/SdlText.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
+#include "engine/render/LookTable.h"
+#include "engine/render/MotionHistory.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 
@@ -18,9 +25,11 @@ namespace engine {
 
 namespace {
 
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
+constexpr float DEG = 3.14159265f / 180.0f;
+constexpr const char* PROJECTILE_LOOK = "projectile";
+constexpr const char* SUB_SKIN = "Sub";
+// Objects whose origin is this far outside the picture are not drawn.
+constexpr float CULL_MARGIN = 260;
 
 Color Tint(Color base, Color tint) {
     return {base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a};
@@ -30,10 +39,20 @@ Color Darker(Color c, float f) {
     return {c.r * f, c.g * f, c.b * f, c.a};
 }
 
+Vec2 Rotate(Vec2 v, float degrees) {
+    const float c = std::cos(degrees * DEG), s = std::sin(degrees * DEG);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
 BoxCollider* BodyArea(const GameObject& object) {
     for (BoxCollider* box : object.GetComponents<BoxCollider>())
         if (box->enabled()) return box;
     return nullptr;
+}
+
+bool HasFigureBelow(const GameObject& object) {
+    const Figure* f = object.GetComponentInChildren<Figure>();
+    return f != nullptr;
 }
 
 }  // namespace
@@ -58,7 +77,139 @@ Vec2 ReferenceLayout::ToReference(Vec2 p) const {
 }
 
 SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, SdlText* text)
-    : renderer_(renderer), text_(text) {}
+    : renderer_(renderer), text_(text), batch_(renderer) {}
+
+SdlSceneRenderer::~SdlSceneRenderer() {
+    for (auto& [name, texture] : art_)
+        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [key, cached] : lookCache_)
+        if (cached.texture) SDL_DestroyTexture(cached.texture);
+}
+
+namespace {
+
+constexpr std::size_t MAX_CACHED_LOOKS = 1500;
+constexpr int MAX_CACHED_SIDE = 512;
+
+// The extent of the shown shapes in the look's units; false when nothing is shown.
+bool ShapeBounds(const Look& look, const std::string& animation, Vec2& min, Vec2& max) {
+    bool any = false;
+    auto add = [&](Vec2 p) {
+        if (!any) min = max = p;
+        min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+        any = true;
+    };
+    for (const LookShape& s : look.shapes) {
+        if (!look.ShapeShown(s, animation)) continue;
+        if (s.kind == LookShape::Kind::Rect || s.kind == LookShape::Kind::Ellipse) {
+            add(s.center - s.size * 0.5f);
+            add(s.center + s.size * 0.5f);
+        } else {
+            const float w = s.kind == LookShape::Kind::Line ? s.width : 0;
+            for (Vec2 p : s.points) {
+                add(p - Vec2{w, w});
+                add(p + Vec2{w, w});
+            }
+        }
+    }
+    return any;
+}
+
+}  // namespace
+
+bool SdlSceneRenderer::DrawCached(const Look& look, const std::string& animation,
+                                  const Placement& p) {
+    if (!cacheLooks || look.shapes.size() > 64) return false;
+    // Upright, not turned, drawn the right way up.
+    if (std::fabs(p.unitX.y) > 1e-3f || std::fabs(p.unitY.x) > 1e-3f || p.unitY.y >= 0)
+        return false;
+    const int qx = static_cast<int>(std::lround(std::fabs(p.unitX.x)));
+    const int qy = static_cast<int>(std::lround(-p.unitY.y));
+    if (qx < 2 || qy < 2) return false;
+    const bool flip = p.unitX.x < 0;
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < look.shapes.size(); ++i)
+        if (look.ShapeShown(look.shapes[i], animation)) mask |= std::uint64_t(1) << i;
+    const auto key = std::make_tuple(&look, mask, flip, qx, qy);
+    auto it = lookCache_.find(key);
+    if (it == lookCache_.end()) {
+        Vec2 min, max;
+        CachedLook c;
+        if (ShapeBounds(look, animation, min, max)) {
+            c.width = static_cast<int>(std::ceil((max.x - min.x) * qx)) + 2;
+            c.height = static_cast<int>(std::ceil((max.y - min.y) * qy)) + 2;
+            if (c.width > MAX_CACHED_SIDE || c.height > MAX_CACHED_SIDE) return false;
+            c.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, c.width, c.height);
+            if (!c.texture) return false;
+        }
+        if (c.texture) {
+            if (lookCache_.size() >= MAX_CACHED_LOOKS) {
+                for (auto& [k, old] : lookCache_)
+                    if (old.texture) SDL_DestroyTexture(old.texture);
+                lookCache_.clear();
+            }
+            batch_.Flush();
+            SDL_Rect clip;
+            SDL_RenderGetClipRect(renderer_, &clip);
+            const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderTarget(renderer_, c.texture);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            c.origin = {flip ? 1 + max.x * qx : 1 - min.x * qx, 1 + max.y * qy};
+            Placement inPicture;
+            inPicture.origin = c.origin;
+            inPicture.unitX = {flip ? -static_cast<float>(qx) : static_cast<float>(qx), 0};
+            inPicture.unitY = {0, -static_cast<float>(qy)};
+            const bool wasCaching = cacheLooks;
+            cacheLooks = false;
+            DrawLook(look, "", animation, inPicture);
+            cacheLooks = wasCaching;
+            batch_.Flush();
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+        }
+        it = lookCache_.emplace(key, c).first;
+    }
+    const CachedLook& c = it->second;
+    if (!c.texture) return true;  // nothing shown
+    batch_.Flush();
+    // Whole pixels at the picture's own size: an unscaled blit is the renderer's fast path. The
+    // picture is made for the rounded size, so the error is under half a pixel per unit.
+    const SDL_FRect dst{std::round(p.origin.x - c.origin.x), std::round(p.origin.y - c.origin.y),
+                        static_cast<float>(c.width), static_cast<float>(c.height)};
+    auto channel = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255); };
+    SDL_SetTextureColorMod(c.texture, channel(p.tint.r), channel(p.tint.g), channel(p.tint.b));
+    SDL_SetTextureAlphaMod(c.texture, channel(p.tint.a * p.alpha));
+    SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+    return true;
+}
+
+std::vector<std::string> SdlSceneRenderer::LookNames(const Figure& figure) {
+    std::vector<std::string> names;
+    if (!figure.skin.empty() && figure.skin != SUB_SKIN) names.push_back(figure.skin);
+    if (!figure.skins.empty()) {
+        const std::string& first = figure.skins.front();
+        if (first == SUB_SKIN && figure.skins.size() > 1) {
+            names.push_back(figure.skins[1]);
+        } else if (first != SUB_SKIN) {
+            names.push_back(first);
+        }
+    }
+    if (names.size() == 2 && names[0] == names[1]) names.pop_back();
+    return names;
+}
+
+std::string SdlSceneRenderer::BaseName(const std::string& objectName) {
+    std::string n = objectName;
+    if (auto at = n.find("(Clone)"); at != std::string::npos) n.erase(at);
+    while (!n.empty() && (std::isdigit(static_cast<unsigned char>(n.back())) || n.back() == ' ' ||
+                          n.back() == '_' || n.back() == '#'))
+        n.pop_back();
+    return n.empty() ? objectName : n;
+}
 
 void SdlSceneRenderer::Collect(GameObject& object, std::vector<GameObject*>& out) const {
     if (object.IsDestroyed() || !object.activeInHierarchy()) return;
@@ -85,16 +236,37 @@ SDL_FRect SdlSceneRenderer::ReferenceRect(const RectTransform& rect) const {
     return {topLeft.x, topLeft.y, r.width * layout_.scale, r.height * layout_.scale};
 }
 
-void SdlSceneRenderer::FillRect(const SDL_FRect& r, Color c) {
-    if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
-    SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
-    SDL_RenderFillRectF(renderer_, &r);
+bool SdlSceneRenderer::Visible(Vec2 p) const {
+    return p.x > area_.x - CULL_MARGIN && p.x < area_.x + area_.w + CULL_MARGIN &&
+           p.y > area_.y - CULL_MARGIN && p.y < area_.y + area_.h + CULL_MARGIN;
 }
 
-void SdlSceneRenderer::OutlineRect(const SDL_FRect& r, Color c) {
-    if (c.a <= 0) return;
-    SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
-    SDL_RenderDrawRectF(renderer_, &r);
+Vec3 SdlSceneRenderer::DrawnPosition(const GameObject& object) const {
+    return motion ? motion->DrawPosition(object, alpha_) : object.transform().position();
+}
+
+SdlSceneRenderer::Placement SdlSceneRenderer::Place(const Camera& camera, const GameObject& object,
+                                                    Vec2 poseOffset, float poseRotation,
+                                                    Vec2 poseScale, bool flip,
+                                                    float extraRotation) const {
+    const Vec3 at = DrawnPosition(object);
+    const Vec2 origin = WorldToDrawable(camera, at);
+    const Vec2 px = WorldToDrawable(camera, at + Vec3{1, 0, 0}) - origin;
+    const Vec2 py = WorldToDrawable(camera, at + Vec3{0, 1, 0}) - origin;
+    const Vec3 scale = object.transform().lossyScale();
+    // Pose, mirror, the object's turn and scale, then the camera; the offset takes the same road.
+    auto linear = [&](Vec2 v, bool pose) {
+        if (pose) v = Rotate({v.x * poseScale.x, v.y * poseScale.y}, poseRotation);
+        if (flip) v.x = -v.x;
+        v = Rotate(v, extraRotation);
+        v = {v.x * scale.x, v.y * scale.y};
+        return px * v.x + py * v.y;
+    };
+    Placement p;
+    p.origin = origin + linear(poseOffset, false);
+    p.unitX = linear({1, 0}, true);
+    p.unitY = linear({0, 1}, true);
+    return p;
 }
 
 void SdlSceneRenderer::DrawGround(const Camera& camera, int width) {
@@ -102,10 +274,114 @@ void SdlSceneRenderer::DrawGround(const Camera& camera, int width) {
     Vec2 min, max;
     camera.VisibleBounds(min, max);
     const SDL_FRect ground = WorldRect(camera, {min.x, min.y}, {max.x, *groundY});
-    FillRect(ground, groundColor);
-    SDL_SetRenderDrawColor(renderer_, 30, 24, 16, 255);
-    const float y = ground.y;
-    SDL_RenderDrawLineF(renderer_, 0, y, static_cast<float>(width), y);
+    batch_.Rect(ground, groundColor);
+    batch_.Rect({ground.x, ground.y, ground.w, std::max(2.0f, ground.h * 0.04f)},
+                Darker(groundColor, 0.7f));
+    batch_.Rect({0, ground.y - 1, static_cast<float>(width), 2}, {0.12f, 0.1f, 0.06f, 1});
+}
+
+SDL_Texture* SdlSceneRenderer::Art(const std::string& name) {
+    if (artDir.empty() || name.empty()) return nullptr;
+    auto it = art_.find(name);
+    if (it != art_.end()) return it->second;
+    SDL_Texture* texture = nullptr;
+    const std::string path = artDir + "/" + name + ".png";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        texture = IMG_LoadTexture(renderer_, path.c_str());
+        if (!texture) Log::Warning("the image " + path + " could not be read: " + IMG_GetError());
+    }
+    art_[name] = texture;
+    return texture;
+}
+
+void SdlSceneRenderer::DrawLook(const Look& look, const std::string& name,
+                                const std::string& animation, const Placement& p) {
+    auto map = [&](Vec2 v) { return p.origin + p.unitX * v.x + p.unitY * v.y; };
+    if (SDL_Texture* texture = Art(name)) {
+        batch_.Flush();
+        const Vec2 c = map(look.imageCenter);
+        const float w = p.unitX.Length() * look.imageSize.x;
+        const float h = p.unitY.Length() * look.imageSize.y;
+        // Drawable y points down: a mirrored mapping turns the cross product positive.
+        const bool mirrored = p.unitX.x * p.unitY.y - p.unitX.y * p.unitY.x > 0;
+        const Vec2 axis = mirrored ? p.unitX * -1.0f : p.unitX;
+        const double angle = std::atan2(axis.y, axis.x) / DEG;
+        const SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+        SDL_SetTextureColorMod(texture, static_cast<Uint8>(std::clamp(p.tint.r, 0.f, 1.f) * 255),
+                               static_cast<Uint8>(std::clamp(p.tint.g, 0.f, 1.f) * 255),
+                               static_cast<Uint8>(std::clamp(p.tint.b, 0.f, 1.f) * 255));
+        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::clamp(p.alpha, 0.f, 1.f) * 255));
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
+                          mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        return;
+    }
+    if (DrawCached(look, animation, p)) return;
+    for (const LookShape& s : look.shapes) {
+        if (!look.ShapeShown(s, animation)) continue;
+        Color c = Tint(s.color, p.tint);
+        c.a *= p.alpha;
+        if (c.a <= 0.004f) continue;
+        switch (s.kind) {
+            case LookShape::Kind::Rect: {
+                const Vec2 hx = p.unitX * (s.size.x * 0.5f), hy = p.unitY * (s.size.y * 0.5f);
+                const Vec2 m = map(s.center);
+                batch_.Quad(m - hx - hy, m + hx - hy, m + hx + hy, m - hx + hy, c);
+                break;
+            }
+            case LookShape::Kind::Ellipse:
+                batch_.Ellipse(map(s.center), p.unitX * (s.size.x * 0.5f),
+                               p.unitY * (s.size.y * 0.5f), c);
+                break;
+            case LookShape::Kind::Polygon: {
+                std::vector<Vec2> pts;
+                pts.reserve(s.points.size());
+                for (Vec2 v : s.points) pts.push_back(map(v));
+                batch_.Polygon(pts, c);
+                break;
+            }
+            case LookShape::Kind::Line:
+                batch_.Line(map(s.points[0]), map(s.points[1]), s.width * p.unitX.Length(), c);
+                break;
+        }
+    }
+}
+
+bool SdlSceneRenderer::DrawFigure(const Camera& camera, GameObject& object, const Figure& figure) {
+    if (!looks) return false;
+    const Look* look = nullptr;
+    std::string name;
+    for (const std::string& n : LookNames(figure))
+        if ((look = looks->Find(n))) {
+            name = n;
+            break;
+        }
+    if (!look) return false;
+    if (!Visible(WorldToDrawable(camera, DrawnPosition(object)))) return true;
+    // A figure that is an effect's picture shows while the effect plays, posed by its time.
+    const Effect* effect = object.GetComponent<Effect>();
+    if (effect && effect->enabled() && !effect->isPlaying()) return true;
+    std::string animation = "play";
+    float t = 0;
+    if (auto entry = figure.GetCurrent(0)) {
+        animation = entry->Animation;
+        t = entry->Duration > 0 ? entry->AnimationTime() / entry->Duration : 0;
+    } else if (effect) {
+        const float d = std::max(0.01f, effect->duration);
+        t = effect->loop ? std::fmod(effect->time(), d) / d : effect->time() / d;
+    }
+    const LookPose pose = look->Pose(animation, t, seconds_);
+    float turn = object.transform().rotationZ();
+    bool flip = figure.flipX;
+    if (look->orient && motion) {
+        const Vec3 v = motion->Velocity(object);
+        if (v.Length() > 0.05f) turn = std::atan2(v.y, v.x) / DEG, flip = false;
+    }
+    Placement p = Place(camera, object, pose.offset, pose.rotation, pose.scale, flip, turn);
+    p.tint = figure.color;
+    p.alpha = pose.alpha;
+    DrawLook(*look, name, animation, p);
+    return true;
 }
 
 void SdlSceneRenderer::DrawBody(const Camera& camera, GameObject& object, Color color,
@@ -115,46 +391,87 @@ void SdlSceneRenderer::DrawBody(const Camera& camera, GameObject& object, Color 
     const Aabb b = box->bounds();
     if (figure) color = Tint(color, figure->color);
     const SDL_FRect body = WorldRect(camera, b.min, b.max);
-    FillRect(body, color);
-    OutlineRect(body, Darker(color, 0.5f));
+    batch_.Rect(body, color);
+    batch_.Outline(body, Darker(color, 0.5f));
     // A stripe on the side the figure faces, so that mirroring shows.
     const bool facesLeft = figure && figure->flipX;
     const float w = std::max(2.0f, body.w * 0.18f);
-    const SDL_FRect face{facesLeft ? body.x : body.x + body.w - w, body.y + body.h * 0.12f, w,
-                         body.h * 0.2f};
-    FillRect(face, Darker(color, 0.45f));
+    batch_.Rect(
+        {facesLeft ? body.x : body.x + body.w - w, body.y + body.h * 0.12f, w, body.h * 0.2f},
+        Darker(color, 0.45f));
 }
 
 void SdlSceneRenderer::DrawWorldObject(const Camera& camera, GameObject& object) {
     if (object.GetComponent<RectTransform>()) return;
-    if (auto it = tagColors.find(object.tag()); it != tagColors.end() && BodyArea(object)) {
-        DrawBody(camera, object, it->second, object.GetComponentInChildren<Figure>());
-        return;
-    }
-    if (Figure* figure = object.GetComponent<Figure>(); figure && figure->enabled()) {
-        // The first figure under a body is drawn as that body.
+    Figure* figure = object.GetComponent<Figure>();
+    if (figure && figure->enabled()) {
+        if (sky && (&object == sky || object.parent() == sky) && LookNames(*figure).empty()) return;
+        if (DrawFigure(camera, object, *figure)) return;
+        // No look: the first figure under a tagged body is drawn as that body.
         for (GameObject* p = object.parent(); p; p = p->parent())
             if (tagColors.count(p->tag()) && BodyArea(*p)) {
                 if (p->GetComponentInChildren<Figure>() == figure) return;
                 break;
             }
-        const Vec3 feet = object.transform().position();
+        const Vec3 feet = DrawnPosition(object);
         const Vec3 scale = object.transform().lossyScale();
         const float w = 0.7f * std::fabs(scale.x), h = 1.1f * std::fabs(scale.y);
         const Color color = Tint(figureColor, figure->color);
         const SDL_FRect r =
             WorldRect(camera, {feet.x - w * 0.5f, feet.y}, {feet.x + w * 0.5f, feet.y + h});
-        FillRect(r, color);
-        OutlineRect(r, Darker(color, 0.5f));
+        batch_.Rect(r, color);
+        batch_.Outline(r, Darker(color, 0.5f));
         return;
     }
-    if (!object.tag().empty() || object.GetComponentInChildren<Figure>()) return;
-    if (CircleCollider* circle = object.GetComponent<CircleCollider>();
-        circle && circle->enabled()) {
-        const Vec2 c = circle->worldCenter();
-        const float h = projectileSize * 0.5f;
-        FillRect(WorldRect(camera, {c.x - h, c.y - h}, {c.x + h, c.y + h}), projectileColor);
+    if (Effect* effect = object.GetComponent<Effect>(); effect && effect->isPlaying() && looks) {
+        const std::string name = BaseName(object.name());
+        if (const Look* look = looks->Find(name)) {
+            const float d = std::max(0.01f, effect->duration);
+            const float t = effect->loop ? std::fmod(effect->time(), d) / d : effect->time() / d;
+            const LookPose pose = look->Pose("play", t, seconds_);
+            Placement p = Place(camera, object, pose.offset, pose.rotation, pose.scale, false,
+                                object.transform().rotationZ());
+            p.tint = {1, 1, 1, 1};
+            p.alpha = pose.alpha;
+            DrawLook(*look, name, "play", p);
+        }
+        return;
     }
+    if (auto it = tagColors.find(object.tag()); it != tagColors.end() && BodyArea(object)) {
+        if (!HasFigureBelow(object) || !looks) {
+            DrawBody(camera, object, it->second, object.GetComponentInChildren<Figure>());
+            return;
+        }
+        // With looks the figure below draws; a body whose figure has none still shows.
+        const Figure* f = object.GetComponentInChildren<Figure>();
+        bool hasLook = false;
+        for (const std::string& n : LookNames(*f)) hasLook = hasLook || looks->Find(n);
+        if (!hasLook) DrawBody(camera, object, it->second, f);
+        return;
+    }
+    if (!object.tag().empty() || HasFigureBelow(object)) return;
+    CircleCollider* circle = object.GetComponent<CircleCollider>();
+    if (!circle || !circle->enabled()) return;
+    const std::string name = BaseName(object.name());
+    const Look* look = looks ? looks->Find(name) : nullptr;
+    if (!look && looks) look = looks->Find(PROJECTILE_LOOK);
+    const Vec2 origin = WorldToDrawable(camera, DrawnPosition(object));
+    if (!Visible(origin)) return;
+    float turn = object.transform().rotationZ();
+    if (motion) {
+        const Vec3 v = motion->Velocity(object);
+        if (v.Length() > 0.05f) turn = std::atan2(v.y, v.x) / DEG;
+    }
+    if (!look) {
+        const float h = 4 * layout_.scale;
+        batch_.Rect({origin.x - h, origin.y - h, 2 * h, 2 * h}, {1, 0.9f, 0.2f, 1});
+        return;
+    }
+    const LookPose pose = look->Pose("fly", 0, seconds_);
+    Placement p = Place(camera, object, pose.offset, pose.rotation, pose.scale, false, turn);
+    p.tint = {1, 1, 1, 1};
+    p.alpha = pose.alpha;
+    DrawLook(*look, look == looks->Find(name) ? name : PROJECTILE_LOOK, "fly", p);
 }
 
 Color SdlSceneRenderer::SpriteColor(const std::string& sprite) const {
@@ -169,12 +486,25 @@ Color SdlSceneRenderer::SpriteColor(const std::string& sprite) const {
     return {part(0), part(8), part(16), 1};
 }
 
+void SdlSceneRenderer::DrawText(GameObject& object, const std::string& text, int px, Color color,
+                                int alignment, const SDL_FRect& box) {
+    if (!text_ || text.empty()) return;
+    batch_.Flush();
+    texts_.emplace_back(&object, text);
+    const auto align = static_cast<TextAlignment>(alignment);
+    // A dark shadow keeps light text readable over the sky and over bright bars.
+    const float off = std::max(1.0f, px * 0.07f);
+    text_->Draw(text, px, {0, 0, 0, color.a * 0.7f}, align,
+                {box.x + off, box.y + off, box.w, box.h});
+    text_->Draw(text, px, color, align, box);
+}
+
 void SdlSceneRenderer::DrawWidget(GameObject& object) {
     const auto* rect = object.GetComponent<RectTransform>();
     if (!rect || !rect->enabled()) return;
     const SDL_FRect r = ReferenceRect(*rect);
     const Image* image = object.GetComponent<Image>();
-    if (image && image->enabled()) {
+    if (image && image->enabled() && image->color.a > 0) {
         SDL_FRect fill = r;
         const float f = image->fillAmount;
         switch (image->fillMethod) {
@@ -185,20 +515,54 @@ void SdlSceneRenderer::DrawWidget(GameObject& object) {
                 break;
             case ImageFill::Vertical:
             case ImageFill::Radial:
-                // A radial sweep is shown as a bar rising from the bottom for now.
+                // A radial sweep is shown as a bar rising from the bottom.
                 fill.h = r.h * f;
                 fill.y = r.y + r.h - fill.h;
                 break;
         }
-        FillRect(fill, Tint(SpriteColor(image->sprite), image->color));
+        const Look* look =
+            looks && image->fillMethod == ImageFill::Simple ? looks->Find(image->sprite) : nullptr;
+        if (SDL_Texture* texture = Art(image->sprite)) {
+            batch_.Flush();
+            SDL_SetTextureColorMod(texture, static_cast<Uint8>(image->color.r * 255),
+                                   static_cast<Uint8>(image->color.g * 255),
+                                   static_cast<Uint8>(image->color.b * 255));
+            SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(image->color.a * 255));
+            SDL_RenderCopyF(renderer_, texture, nullptr, &fill);
+        } else if (look) {
+            Placement p;
+            p.origin = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+            p.unitX = {r.w, 0};
+            p.unitY = {0, -r.h};
+            p.tint = image->color;
+            const LookPose pose = look->Pose("", 0, seconds_);
+            p.alpha = pose.alpha;
+            DrawLook(*look, image->sprite, "", p);
+        } else {
+            const Color c = Tint(SpriteColor(image->sprite), image->color);
+            batch_.Rect(fill, c);
+            // Panels and buttons get a rim so that they read as shapes.
+            if (image->fillMethod == ImageFill::Simple && r.w > 24 && r.h > 24)
+                batch_.Outline(r, Darker(c, 0.55f), std::max(1.0f, 2 * layout_.scale));
+        }
     }
     const Button* button = object.GetComponent<Button>();
     if (button && button->enabled() && !(image && image->enabled()))
-        OutlineRect(r, button->interactable ? Color{1, 1, 1, 0.9f} : Color{0.5f, 0.5f, 0.5f, 0.9f});
+        batch_.Outline(r,
+                       button->interactable ? Color{1, 1, 1, 0.9f} : Color{0.5f, 0.5f, 0.5f, 0.9f},
+                       std::max(1.0f, 2 * layout_.scale));
+    if (const Slider* slider = object.GetComponent<Slider>(); slider && slider->enabled()) {
+        const float v = slider->normalizedValue();
+        batch_.Rect({r.x, r.y + r.h * 0.4f, r.w, r.h * 0.2f}, {0.15f, 0.12f, 0.12f, 0.9f});
+        batch_.Rect({r.x, r.y + r.h * 0.4f, r.w * v, r.h * 0.2f}, {0.4f, 0.75f, 0.4f, 1});
+        const float knob = std::max(6.0f, r.h * 0.8f);
+        batch_.Rect({r.x + r.w * v - knob * 0.5f, r.y + (r.h - knob) * 0.5f, knob, knob},
+                    {0.95f, 0.92f, 0.85f, 1});
+    }
     const Text* text = object.GetComponent<Text>();
-    if (text && text->enabled() && text_) {
+    if (text && text->enabled()) {
         const int px = static_cast<int>(std::lround(text->fontSize * layout_.scale));
-        text_->Draw(text->text, px, text->color, text->alignment, r);
+        DrawText(object, text->text, px, text->color, static_cast<int>(text->alignment), r);
     }
 }
 
@@ -206,6 +570,11 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
     std::vector<GameObject*> objects;
     for (Scene* scene : {&world.activeScene(), &world.persistentScene()})
         for (const auto& root : scene->roots()) Collect(*root, objects);
+    alpha_ = std::clamp(static_cast<float>(world.clock().accumulator / Clock::FIXED_DELTA_TIME),
+                        0.0f, 1.0f);
+    seconds_ = world.clock().time;
+    batch_.ResetCount();
+    texts_.clear();
 
     Vec2 reference{1920, 1080};
     for (GameObject* o : objects)
@@ -216,33 +585,72 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
     layout_ = ReferenceLayout::Fit(reference, drawableWidth, drawableHeight);
 
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, Channel(barColor.r), Channel(barColor.g), Channel(barColor.b),
-                           255);
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(barColor.r * 255),
+                           static_cast<Uint8>(barColor.g * 255),
+                           static_cast<Uint8>(barColor.b * 255), 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect area{static_cast<int>(std::lround(layout_.offset.x)),
-                        static_cast<int>(std::lround(layout_.offset.y)),
-                        static_cast<int>(std::lround(reference.x * layout_.scale)),
-                        static_cast<int>(std::lround(reference.y * layout_.scale))};
-    SDL_RenderSetClipRect(renderer_, &area);
-    FillRect({static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
-              static_cast<float>(area.h)},
-             skyColor);
+    area_ = {static_cast<int>(std::lround(layout_.offset.x)),
+             static_cast<int>(std::lround(layout_.offset.y)),
+             static_cast<int>(std::lround(reference.x * layout_.scale)),
+             static_cast<int>(std::lround(reference.y * layout_.scale))};
+    SDL_RenderSetClipRect(renderer_, &area_);
 
+    Color skyNow = skyColor;
+    if (sky && !sky->IsDestroyed()) {
+        const Figure* f = sky->GetComponent<Figure>();
+        for (const auto& child : sky->children())
+            if (!f) f = child->GetComponent<Figure>();
+        if (f && f->enabled()) skyNow = Tint(skyColor, f->color);
+    }
+    // The sky darkens toward the top.
+    const SDL_FRect whole{static_cast<float>(area_.x), static_cast<float>(area_.y),
+                          static_cast<float>(area_.w), static_cast<float>(area_.h)};
+    batch_.Rect(whole, skyNow);
+    batch_.Rect({whole.x, whole.y, whole.w, whole.h * 0.3f}, Darker(skyNow, 0.9f));
+
+    widgets_.clear();
+    drawnWorld_.clear();
     if (const Camera* camera = Camera::main()) {
         DrawGround(*camera, drawableWidth);
-        for (GameObject* o : objects) DrawWorldObject(*camera, *o);
+        for (GameObject* o : objects) {
+            if (o->GetComponent<RectTransform>()) continue;
+            DrawWorldObject(*camera, *o);
+            drawnWorld_.push_back(o);
+        }
     }
+    if (motion) motion->Watch(drawnWorld_);
 
     // Widgets by their canvas' sorting order, then in tree order.
-    std::vector<std::pair<int, GameObject*>> widgets;
+    std::vector<std::pair<int, GameObject*>> sorted;
     for (GameObject* o : objects)
         if (o->GetComponent<RectTransform>()) {
             const Canvas* c = o->GetComponentInParent<Canvas>();
-            widgets.emplace_back(c ? c->sortingOrder : 0, o);
+            sorted.emplace_back(c ? c->sortingOrder : 0, o);
         }
-    std::stable_sort(widgets.begin(), widgets.end(),
+    std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [order, o] : widgets) DrawWidget(*o);
+    const ScrollList* clipped = nullptr;
+    for (auto& [order, o] : sorted) {
+        // Rows of a scroll list show only inside the list.
+        const ScrollList* list =
+            o->parent() ? o->parent()->GetComponentInParent<ScrollList>() : nullptr;
+        if (list != clipped) {
+            batch_.Flush();
+            SDL_Rect clip = area_;
+            if (list)
+                if (const auto* lr = list->gameObject()->GetComponent<RectTransform>()) {
+                    const SDL_FRect f = ReferenceRect(*lr);
+                    const SDL_Rect lrect{static_cast<int>(f.x), static_cast<int>(f.y),
+                                         static_cast<int>(f.w), static_cast<int>(f.h)};
+                    SDL_IntersectRect(&area_, &lrect, &clip);
+                }
+            SDL_RenderSetClipRect(renderer_, &clip);
+            clipped = list;
+        }
+        DrawWidget(*o);
+        widgets_.push_back(o);
+    }
+    batch_.Flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

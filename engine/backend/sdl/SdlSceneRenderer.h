@@ -2,18 +2,25 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/backend/sdl/SdlShapeBatch.h"
 
 namespace engine {
 
 class Camera;
 class Figure;
 class GameObject;
+class Look;
+class LookTable;
+class MotionHistory;
 class RectTransform;
 class SdlText;
 class World;
@@ -32,52 +39,106 @@ struct ReferenceLayout {
 };
 
 // Draws the active objects of a world in a stable order (the scenes' object trees, depth first):
-// the world through the main camera, then the widget layer on top. Every look is a plain shape
-// until real art arrives:
-// - an object whose tag has a colour and that carries a box area is a body of that size; the
-//   first figure below it tints it, fades it and mirrors it (flipX);
-// - any other figure is a small upright body;
-// - an untagged object with a circle area and no figure is a projectile dot;
-// - widgets: images as filled rectangles of their sprite's colour (fill amount applied), texts,
-//   and an outline on buttons with no image.
-// Positions are drawn as they stand after the frame's last physics step.
+// the world through the main camera, then the widget layer on top.
+// - A figure is drawn by the look named after its skin (the current one, else the first; a first
+//   skin "Sub" hands over to the second), posed by its track-0 animation; an image file of the
+//   look's name replaces the shapes. A figure without a look is a plain body.
+// - A playing effect is drawn by the look of its object's name, through its duration.
+// - An untagged object with a circle area and no figure is a projectile: the look of its name
+//   (else "projectile"), turned along its flight.
+// - A tagged object with a box area and no figure is a box of its tag's colour.
+// - Widgets: images by the look or image file of their sprite, else a rectangle of the sprite's
+//   colour (fill amount applied); texts with a shadow; an outline on buttons with no image.
+// With a motion history, world objects are drawn between physics steps.
 class SdlSceneRenderer {
 public:
     SdlSceneRenderer(SDL_Renderer* renderer, SdlText* text);
+    ~SdlSceneRenderer();
+    SdlSceneRenderer(const SdlSceneRenderer&) = delete;
+    SdlSceneRenderer& operator=(const SdlSceneRenderer&) = delete;
 
     std::map<std::string, Color> tagColors;
     // The plain colour of a sprite, tinted by the image's colour; a sprite not listed gets a
     // muted colour of its own made from its name.
     std::map<std::string, Color> spriteColors;
+    const LookTable* looks = nullptr;
+    MotionHistory* motion = nullptr;
+    // Upright looks drawn from cached pictures (see DrawCached); off: always as shapes.
+    bool cacheLooks = true;
+    // Folder of <look>.png files that replace procedural looks; empty: none.
+    std::string artDir;
     Color figureColor{0.35f, 0.6f, 0.95f, 1};
-    Color projectileColor{1.0f, 0.9f, 0.2f, 1};
-    float projectileSize = 0.25f;  // world units
     Color skyColor{0.55f, 0.75f, 0.92f, 1};
     Color groundColor{0.36f, 0.3f, 0.22f, 1};
     Color barColor{0, 0, 0, 1};
     // World height of the ground line; none: no ground is drawn.
     std::optional<float> groundY;
+    // The sky: a figure below it gives the sky its colour (and is not drawn itself).
+    GameObject* sky = nullptr;
 
     void Draw(World& world, int drawableWidth, int drawableHeight);
     // The layout of the last frame drawn.
     const ReferenceLayout& layout() const { return layout_; }
+    // Widgets of the last frame in drawing order (the last one is on top).
+    const std::vector<GameObject*>& widgets() const { return widgets_; }
+    // Texts of the last frame: object and the text drawn.
+    const std::vector<std::pair<GameObject*, std::string>>& texts() const { return texts_; }
+    std::size_t triangles() const { return batch_.triangles(); }
+
+    // The look a figure is drawn with: the name tried first and the one after it.
+    static std::vector<std::string> LookNames(const Figure& figure);
+    // An object's name without the pool's or instantiation's suffix ("Arrow(Clone) 3" -> "Arrow").
+    static std::string BaseName(const std::string& objectName);
 
 private:
+    struct Placement {
+        Vec2 origin;  // drawable pixels
+        Vec2 unitX;   // drawable pixels of one local unit along x, after the pose
+        Vec2 unitY;
+        Color tint;
+        float alpha = 1;
+    };
+
     void Collect(GameObject& object, std::vector<GameObject*>& out) const;
     Vec2 WorldToDrawable(const Camera& camera, Vec3 world) const;
-    void FillRect(const SDL_FRect& r, Color c);
-    void OutlineRect(const SDL_FRect& r, Color c);
     SDL_FRect WorldRect(const Camera& camera, Vec2 min, Vec2 max) const;
     SDL_FRect ReferenceRect(const RectTransform& rect) const;
     void DrawGround(const Camera& camera, int width);
     void DrawWorldObject(const Camera& camera, GameObject& object);
+    bool DrawFigure(const Camera& camera, GameObject& object, const Figure& figure);
+    void DrawLook(const Look& look, const std::string& name, const std::string& animation,
+                  const Placement& p);
     void DrawBody(const Camera& camera, GameObject& object, Color color, const Figure* figure);
     void DrawWidget(GameObject& object);
+    Vec3 DrawnPosition(const GameObject& object) const;
+    Placement Place(const Camera& camera, const GameObject& object, Vec2 poseOffset,
+                    float poseRotation, Vec2 poseScale, bool flip, float extraRotation) const;
+    bool Visible(Vec2 drawablePoint) const;
     Color SpriteColor(const std::string& sprite) const;
+    SDL_Texture* Art(const std::string& name);
+    // Upright looks are drawn from a picture of their shapes made once per look, set of shapes
+    // shown, facing and size: one blit instead of many triangles. False: draw the shapes.
+    bool DrawCached(const Look& look, const std::string& animation, const Placement& p);
+    void DrawText(GameObject& object, const std::string& text, int px, Color color, int alignment,
+                  const SDL_FRect& box);
 
     SDL_Renderer* renderer_;
     SdlText* text_;
+    SdlShapeBatch batch_;
     ReferenceLayout layout_;
+    SDL_Rect area_{};
+    float alpha_ = 1;
+    double seconds_ = 0;
+    std::map<std::string, SDL_Texture*> art_;  // null: looked for, not there
+    struct CachedLook {
+        SDL_Texture* texture = nullptr;
+        Vec2 origin{};  // the look's origin in the picture, pixels
+        int width = 0, height = 0;
+    };
+    std::map<std::tuple<const Look*, std::uint64_t, bool, int, int>, CachedLook> lookCache_;
+    std::vector<GameObject*> widgets_;
+    std::vector<GameObject*> drawnWorld_;
+    std::vector<std::pair<GameObject*, std::string>> texts_;
 };
 
 }  // namespace engine

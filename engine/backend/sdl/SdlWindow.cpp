@@ -15,6 +15,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string
         error = std::string("the window could not be opened: ") + SDL_GetError();
         return nullptr;
     }
+    // A software renderer (asked for, or the fallback) shows its frame faster through the window
+    // system's own buffer than through a GL texture: about 1 ms against 6 at 1280x720 under Xvfb.
+    // Only the software renderer uses that buffer; the environment may still say otherwise.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     w->renderer_ =
         SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -56,15 +60,38 @@ std::vector<WindowEvent> SdlWindow::PollEvents() {
                 out.push_back(we);
                 break;
             case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT) break;
-                we.kind = WindowEvent::Kind::Click;
+                we.kind = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::MouseDown
+                                                        : WindowEvent::Kind::MouseUp;
                 we.point = ToDrawable(e.button.x, e.button.y);
                 out.push_back(we);
                 break;
+            case SDL_MOUSEMOTION:
+                we.kind = WindowEvent::Kind::MouseMove;
+                we.point = ToDrawable(e.motion.x, e.motion.y);
+                out.push_back(we);
+                break;
+            case SDL_MOUSEWHEEL: {
+                we.kind = WindowEvent::Kind::Wheel;
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                we.point = ToDrawable(x, y);
+                we.wheel = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) we.wheel = -we.wheel;
+                out.push_back(we);
+                break;
+            }
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) {
                     ToggleFullscreen();
+                    break;
+                }
+                // Ctrl+Q closes the game as the window's close button does.
+                if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) {
+                    we.kind = WindowEvent::Kind::Quit;
+                    out.push_back(we);
                     break;
                 }
                 we.kind = WindowEvent::Kind::Key;

@@ -10,12 +10,15 @@
 
 namespace engine {
 
-// What the window reports to the game loop; F11 (fullscreen) is handled inside.
+// What the window reports to the game loop; F11 (fullscreen) is handled inside, and Ctrl+Q
+// reads as closing the window.
 struct WindowEvent {
-    enum class Kind { Quit, Click, Key, FocusLost, FocusGained };
+    enum class Kind { Quit, MouseDown, MouseUp, MouseMove, Wheel, Key, FocusLost, FocusGained };
     Kind kind = Kind::Quit;
-    // Click: the point in drawable pixels, origin top left.
+    // Mouse events: the point in drawable pixels, origin top left (left button only).
     Vec2 point{};
+    // Wheel: notches, positive away from the player.
+    float wheel = 0;
     SDL_Keycode key = SDLK_UNKNOWN;
 };
 

@@ -1,0 +1,306 @@
+// `brindle play` in a real window under Xvfb: the game runs, draws and saves as a player's would.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProcessRun {
+    int status = -1;
+    std::string out;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// `prefix` goes before the binary (an environment change, xvfb-run); stderr joins stdout.
+ProcessRun RunBrindle(const std::string& prefix, const std::vector<std::string>& args) {
+    std::string cmd = prefix + Quote(BRINDLE_BINARY) + " --data " + Quote(BRINDLE_DATA_DIR);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " 2>&1";
+    ProcessRun run;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+bool OnPath(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct Bitmap {
+    int width = 0, height = 0;
+    std::set<std::uint32_t> colours;
+};
+
+// An uncompressed 24- or 32-bit BMP, as SDL writes it; width 0 when it is not one.
+Bitmap ReadBmp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bitmap bmp;
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(d[at + i]);
+        return v;
+    };
+    if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return bmp;
+    const std::uint32_t offset = u32(10);
+    const int w = static_cast<int>(u32(18));
+    const int h = std::abs(static_cast<int>(u32(22)));
+    const int bytes = static_cast<unsigned char>(d[28]) / 8;
+    if (bytes < 3 || w <= 0) return bmp;
+    const std::size_t stride = (static_cast<std::size_t>(w) * bytes + 3) & ~std::size_t(3);
+    if (d.size() < offset + stride * h) return bmp;
+    bmp.width = w;
+    bmp.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at = offset + stride * y + static_cast<std::size_t>(x) * bytes;
+            bmp.colours.insert(u32(at) & 0xFFFFFFu);
+        }
+    return bmp;
+}
+
+int SavedEnergy(const fs::path& saveDir) {
+    for (const auto& entry : fs::directory_iterator(saveDir)) {
+        if (entry.path().extension() != ".dat") continue;
+        const ProcessRun shown = RunBrindle("", {"save", "show", entry.path().string()});
+        const auto at = shown.out.find("\"Energy\":");
+        if (at != std::string::npos) return std::atoi(shown.out.c_str() + at + 9);
+    }
+    return -1;
+}
+
+// One autoplayed match in a window, shared by the checks of what it left behind.
+class WindowSmoke : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new fs::path(fs::temp_directory_path() /
+                            ("brindle-window-" + std::to_string(::getpid())));
+        fs::remove_all(*dir_);
+        fs::create_directories(*dir_ / "save");
+        if (!OnPath("xvfb-run") || !OnPath("Xvfb")) return;
+        play_ = new ProcessRun(
+            RunBrindle("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x720x24' ",
+                       {"--save-dir", (*dir_ / "save").string(), "play", "--level", "1",
+                        "--autoplay", "greedy", "--screenshot-at", "5",
+                        (*dir_ / "shot.bmp").string(), "--quit-after", "8", "--stats"}));
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(*dir_, ec);
+        delete dir_;
+        delete play_;
+        play_ = nullptr;
+    }
+    void SetUp() override {
+        if (!play_) GTEST_SKIP() << "xvfb-run or Xvfb is not installed";
+        ASSERT_EQ(play_->status, 0) << play_->out;
+    }
+
+    static fs::path* dir_;
+    static ProcessRun* play_;
+};
+
+fs::path* WindowSmoke::dir_ = nullptr;
+ProcessRun* WindowSmoke::play_ = nullptr;
+
+TEST_F(WindowSmoke, ScreenshotShowsADrawnMatch) {
+    const Bitmap shot = ReadBmp(*dir_ / "shot.bmp");
+    ASSERT_GT(shot.width, 0) << "no readable screenshot";
+    EXPECT_EQ(shot.width, 1280);
+    EXPECT_EQ(shot.height, 720);
+    // Sky, ground, tower, monsters, HUD bars and text.
+    EXPECT_GT(shot.colours.size(), 8u);
+    EXPECT_NE(play_->out.find("95th percentile"), std::string::npos) << play_->out;
+}
+
+TEST_F(WindowSmoke, ClosingTheWindowSavesLikeSim) {
+    const fs::path simSave = *dir_ / "sim-save";
+    fs::create_directories(simSave);
+    ASSERT_EQ(RunBrindle("", {"--save-dir", simSave.string(), "sim", "--level", "1", "--seed", "1",
+                              "--max-seconds", "1"})
+                  .status,
+              0);
+    // Both spent one match's energy, and both wrote it when the game closed.
+    const int simEnergy = SavedEnergy(simSave);
+    ASSERT_GE(simEnergy, 0);
+    EXPECT_EQ(SavedEnergy(*dir_ / "save"), simEnergy);
+}
+
+TEST_F(WindowSmoke, WithNoLevelGivenPlaysTheFurthestCampaignLevel) {
+    // The player's save says the furthest level reached is stage 1, level index 3: level 4.
+    fs::path save;
+    for (const auto& entry : fs::directory_iterator(*dir_ / "save"))
+        if (entry.path().extension() == ".dat") save = entry.path();
+    ASSERT_FALSE(save.empty());
+    std::string record = RunBrindle("", {"save", "show", save.string()}).out;
+    const std::regex level(R"("PlayerLevel":\s*\d+)");
+    ASSERT_TRUE(std::regex_search(record, level)) << record;
+    record = std::regex_replace(record, level, "\"PlayerLevel\": 3");
+    const fs::path recordFile = *dir_ / "record.json";
+    std::ofstream(recordFile) << record;
+    ASSERT_EQ(RunBrindle("", {"save", "write", recordFile.string(), save.string()}).status, 0);
+
+    const ProcessRun play = RunBrindle(
+        "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x720x24' ",
+        {"--save-dir", (*dir_ / "save").string(), "play", "--quit-after", "1", "--dump", "-"});
+    ASSERT_EQ(play.status, 0) << play.out;
+    EXPECT_NE(play.out.find(" level 4\n"), std::string::npos) << play.out;
+}
+
+TEST(WindowSmokeNoDisplay, SaysSoInOneLineAndFails) {
+    const ProcessRun run = RunBrindle("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ",
+                                      {"play", "--quit-after", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.rfind("brindle play: ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+}
+
+// A player at the window: a private X server, the game on it, and xdotool sending real pointer
+// and key events to it. The game's --dump tells where its buttons are and what it drew.
+class WindowInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+        // The pictures stay in the build tree for a look after the run.
+        art_ = fs::path(BRINDLE_BINARY).parent_path() / "window-artefacts";
+        fs::remove_all(art_);
+        fs::create_directories(art_ / "save");
+        display_ = ":" + std::to_string(70 + ::getpid() % 500);
+        std::system(("Xvfb " + display_ +
+                     " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & " + "echo $! > " +
+                     Quote((art_ / "xvfb.pid").string()))
+                        .c_str());
+        bool up = false;
+        for (int i = 0; i < 50 && !up; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            up = Xdo("getmouselocation") == 0;
+        }
+        ASSERT_TRUE(up) << "the X server did not start";
+        const std::string cmd = "DISPLAY=" + display_ + " " + Quote(BRINDLE_BINARY) + " --data " +
+                                Quote(BRINDLE_DATA_DIR) + " --save-dir " +
+                                Quote((art_ / "save").string()) +
+                                " play --level 1 --seed 7 --quit-after 120 --stats --dump " +
+                                Quote(Dump().string()) + " --shot-dir " + Quote(art_.string()) +
+                                " --shot-every 2 > " + Quote((art_ / "out.txt").string()) +
+                                " 2>&1 & echo $! > " + Quote((art_ / "game.pid").string());
+        std::system(cmd.c_str());
+    }
+    void TearDown() override {
+        for (const char* pid : {"game.pid", "xvfb.pid"}) {
+            std::ifstream in(art_ / pid);
+            long n = 0;
+            if (in >> n && n > 0) ::kill(static_cast<pid_t>(n), SIGTERM);
+        }
+    }
+    fs::path Dump() const { return art_ / "dump.txt"; }
+    int Xdo(const std::string& args) const {
+        return std::system(
+            ("DISPLAY=" + display_ + " xdotool " + args + " >/dev/null 2>&1").c_str());
+    }
+    std::string DumpText() const {
+        std::ifstream in(Dump());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // Waits (real time) for a dump line that matches; returns its match, empty on time-out.
+    std::smatch WaitFor(const std::string& pattern, double seconds) {
+        const std::regex re(pattern);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            text_ = DumpText();
+            std::smatch m;
+            if (std::regex_search(text_, m, re)) return m;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {};
+    }
+    void Click(const std::smatch& at) {
+        Xdo("mousemove " + at[1].str() + " " + at[2].str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        Xdo("click 1");
+    }
+
+    fs::path art_;
+    std::string display_;
+    std::string text_;
+};
+
+TEST_F(WindowInput, ClicksAndKeysPlayTheMatch) {
+    std::smatch speed = WaitFor(R"(buttons .*SpeedButton@(\d+),(\d+))", 20);
+    ASSERT_FALSE(speed.empty()) << DumpText();
+    EXPECT_TRUE(std::regex_search(text_, std::regex(R"(text \S*/SpeedText: 1x)"))) << text_;
+    Click(speed);
+    EXPECT_FALSE(WaitFor(R"(pressed SpeedButton \(click\))", 5).empty()) << text_;
+    EXPECT_FALSE(WaitFor(R"(text \S*/SpeedText: 2x)", 5).empty()) << text_;
+
+    Xdo("key q");
+    EXPECT_FALSE(WaitFor(R"(pressed ActiveSkillButton \(key Q\))", 5).empty()) << text_;
+
+    // The first level-up opens the wave-clear choice; its first button takes a click.
+    std::smatch choice = WaitFor(R"(buttons .*SkillButton1@(\d+),(\d+))", 75);
+    ASSERT_FALSE(choice.empty()) << text_;
+    Click(choice);
+    EXPECT_FALSE(WaitFor(R"(pressed SkillButton1 \(click\))", 5).empty()) << text_;
+    // The popup closed: the speed button is reachable again and the fight goes on.
+    EXPECT_FALSE(
+        WaitFor(R"(pressed SkillButton1 \(click\)[\s\S]*buttons .*SpeedButton@)", 5).empty())
+        << text_;
+    // Ctrl+Q closes the game the way the window's close button does.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Xdo("key ctrl+q");
+    ASSERT_FALSE(WaitFor(R"(closed)", 20).empty()) << text_;
+    EXPECT_GE(SavedEnergy(art_ / "save"), 0) << "closing did not write the save";
+
+    // The HUD texts it drew: the wave counter, the tower's health, the gold the kills brought and
+    // the tower's new level.
+    EXPECT_TRUE(std::regex_search(text_, std::regex(R"(text \S*/WaveText: \d+/\d+)"))) << text_;
+    EXPECT_TRUE(std::regex_search(text_, std::regex(R"(text TowerHealth/\S+: \d+/\d+)"))) << text_;
+    EXPECT_TRUE(std::regex_search(text_, std::regex(R"(text \S*/GoldText: [1-9])"))) << text_;
+    EXPECT_TRUE(std::regex_search(text_, std::regex(R"(text TowerExp/Level: 2)"))) << text_;
+
+    // The pictures are drawn and change as the fight goes on.
+    std::vector<Bitmap> shots;
+    for (int i = 0; i < 40; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "shot-%03d.bmp", i);
+        if (!fs::exists(art_ / name)) break;
+        shots.push_back(ReadBmp(art_ / name));
+    }
+    ASSERT_GE(shots.size(), 4u) << text_;
+    int changes = 0;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_EQ(shots[i].width, 1280);
+        EXPECT_GT(shots[i].colours.size(), 8u) << "shot " << i << " is nearly blank";
+        if (i > 0 && shots[i].colours != shots[i - 1].colours) ++changes;
+    }
+    EXPECT_GE(changes, static_cast<int>(shots.size()) / 2);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/Log.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -83,13 +84,45 @@ void SdlText::Draw(const std::string& text, int pixelSize, Color color, TextAlig
                    const SDL_FRect& box) {
     if (!ready_ || text.empty() || pixelSize < 1 || color.a <= 0) return;
     const SDL_Color c{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
-    const Entry* e = Lookup(text, std::min(pixelSize, 400), c);
-    if (!e) return;
-    SDL_FRect dst{box.x, box.y + (box.h - e->height) * 0.5f, static_cast<float>(e->width),
-                  static_cast<float>(e->height)};
-    if (alignment == TextAlignment::Center) dst.x = box.x + (box.w - e->width) * 0.5f;
-    if (alignment == TextAlignment::Right) dst.x = box.x + box.w - e->width;
-    SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+    const Layout& layout = LayoutOf(text, std::min(pixelSize, 400), box);
+    const float lineHeight = static_cast<float>(layout.lineHeight);
+    float y = box.y + (box.h - lineHeight * static_cast<float>(layout.lines.size())) * 0.5f;
+    for (const std::string& line : layout.lines) {
+        const Entry* e = line.empty() ? nullptr : Lookup(line, layout.pixelSize, c);
+        if (e) {
+            SDL_FRect dst{box.x, y + (lineHeight - e->height) * 0.5f, static_cast<float>(e->width),
+                          static_cast<float>(e->height)};
+            if (alignment == TextAlignment::Center) dst.x = box.x + (box.w - e->width) * 0.5f;
+            if (alignment == TextAlignment::Right) dst.x = box.x + box.w - e->width;
+            SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+        }
+        y += lineHeight;
+    }
+}
+
+const SdlText::Layout& SdlText::LayoutOf(const std::string& text, int pixelSize,
+                                         const SDL_FRect& box) {
+    const LayoutKey key{text, pixelSize, static_cast<int>(box.w), static_cast<int>(box.h)};
+    if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+    if (layouts_.size() >= MAX_CACHED) layouts_.clear();
+    Layout layout;
+    // A text that does not fit its box wraps; one still too tall shrinks, down to a floor.
+    const int smallest = std::max(1, static_cast<int>(pixelSize * MIN_SHRINK));
+    for (int px = pixelSize;; px = std::max(smallest, static_cast<int>(px * 0.9f))) {
+        TTF_Font* font = FontAt(px);
+        if (!font) break;
+        layout.pixelSize = px;
+        layout.lineHeight = TTF_FontLineSkip(font);
+        layout.lines = WrapWords(text, box.w, [font](const std::string& s) {
+            int w = 0, h = 0;
+            TTF_SizeUTF8(font, s.c_str(), &w, &h);
+            return static_cast<float>(w);
+        });
+        const float height = static_cast<float>(layout.lineHeight * layout.lines.size());
+        if (height <= box.h || layout.lines.size() == 1 || px == smallest) break;
+    }
+    if (layout.lines.empty()) layout.lines.push_back(text);
+    return layouts_.emplace(key, std::move(layout)).first->second;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -28,7 +29,11 @@ public:
     SdlText& operator=(const SdlText&) = delete;
 
     bool available() const { return ready_; }
-    // Draws `text` inside `box` (drawable pixels), vertically centred, aligned as asked.
+    // A text too tall for its box after wrapping shrinks to no less than this part of its size.
+    static constexpr float MIN_SHRINK = 0.6f;
+
+    // Draws `text` inside `box` (drawable pixels), vertically centred, aligned as asked; a text
+    // wider than the box wraps at spaces.
     void Draw(const std::string& text, int pixelSize, Color color, TextAlignment alignment,
               const SDL_FRect& box);
 
@@ -40,7 +45,15 @@ private:
         std::list<Key>::iterator age;
     };
 
+    struct Layout {
+        std::vector<std::string> lines;
+        int pixelSize = 0;
+        int lineHeight = 0;
+    };
+    using LayoutKey = std::tuple<std::string, int, int, int>;
+
     TTF_Font* FontAt(int pixelSize);
+    const Layout& LayoutOf(const std::string& text, int pixelSize, const SDL_FRect& box);
     const Entry* Lookup(const std::string& text, int pixelSize, SDL_Color color);
     void Fail(const std::string& why);
 
@@ -51,6 +64,7 @@ private:
     std::map<int, TTF_Font*> fonts_;
     std::map<Key, Entry> cache_;
     std::list<Key> ages_;  // most recently used first
+    std::map<LayoutKey, Layout> layouts_;
 };
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "app/Commands.h"
 #include "engine/content/ContentCheck.h"
+#include "engine/render/LookTable.h"
 #include "services/AudioManager.h"
 #include "services/SoundRecipeCheck.h"
 #include "skills/SlotSkillCheck.h"
@@ -20,7 +22,18 @@ int RunDataCommand(const Cli& cli) {
     std::vector<engine::content::ContentRule> rules{&AudioManager::CheckSoundTables,
                                                     &CheckSoundRecipes,
                                                     &Quarlow::TowerDefense::CheckSlotSkills};
-    return engine::content::Check(root, std::cout, rules) == 0 ? 0 : 1;
+    const int problems = engine::content::Check(root, std::cout, rules);
+    // The window's looks are not content the loader reads, so they are checked on their own.
+    int lookProblems = 0;
+    const std::string looksDir = root + "/art/looks";
+    if (std::filesystem::is_directory(looksDir)) {
+        engine::LookTable looks;
+        looks.LoadDirectory(looksDir);
+        for (const std::string& p : looks.problems()) std::cout << p << "\n";
+        lookProblems = static_cast<int>(looks.problems().size());
+        std::cout << looks.looks().size() << " looks checked, " << lookProblems << " problems\n";
+    }
+    return problems == 0 && lookProblems == 0 ? 0 : 1;
 }
 
 }  // namespace brindle_app

@@ -35,22 +35,13 @@ void SkillSlotBullet::SkillSpawn() {
         skillCooldown = static_cast<float>(skillData.SkillCooldown);
         ChangeStateToCooldown();
         engine::GameObject* made = nullptr;
-        switch (skillData.SkillSpawnType) {
-            case SkillSpawnType::Target:
-                made = SpawnAt(skillData.SkillBullet, target->transform().position(), nullptr);
-                {
-                    DamageLedger::Scope source(SkillId);
-                    target->CharacterAttacked(skillData.SkillStats.Attack);
-                }
-                break;
-            case SkillSpawnType::Bullet: {
-                engine::Transform* parent = transform().parent();
-                made = SpawnAt(skillData.SkillBullet, transform().position(),
-                               parent ? parent->gameObject() : nullptr);
-                break;
-            }
-            default:
-                break;
+        const bool atTarget = skillData.SkillSpawnType == SkillSpawnType::Target;
+        if (atTarget) {
+            made = SpawnAt(skillData.SkillBullet, target->transform().position(), nullptr);
+        } else if (skillData.SkillSpawnType == SkillSpawnType::Bullet) {
+            engine::Transform* parent = transform().parent();
+            made = SpawnAt(skillData.SkillBullet, transform().position(),
+                           parent ? parent->gameObject() : nullptr);
         }
         if (made) {
             if (SkillBullet* bullet = made->GetComponent<SkillBullet>()) {
@@ -60,6 +51,11 @@ void SkillSlotBullet::SkillSpawn() {
                 engine::Log::Warning("Skill bullet " + skillData.SkillBullet.id +
                                      " has no SkillBullet");
             }
+        }
+        // A skill made on its target strikes it at once as well.
+        if (atTarget) {
+            DamageLedger::Scope source(SkillId);
+            target->CharacterAttacked(skillData.SkillStats.Attack);
         }
     }
     SkillSlot::SkillSpawn();

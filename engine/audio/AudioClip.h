@@ -10,7 +10,8 @@ class Schema;
 }  // namespace content
 
 // An authored sound: the name a backend knows it by, the file it is decoded from (relative to the
-// content folder; empty for a clip that exists only as a length) and its length in seconds.
+// content folder; empty for a clip synthesized from the recipe of the same name) and its length in
+// seconds.
 struct AudioClip {
     std::string Name;
     std::string File;

@@ -245,6 +245,20 @@ TEST_F(SimTest, EverySlotSkillShowsItsEffectWhenAScriptTakesIt) {
     }
 }
 
+// The data check reads the window's looks too: a broken one is reported with its file and makes
+// the check fail, while the rest of the content stays clean.
+TEST_F(SimTest, DataCheckReportsABrokenLook) {
+    const fs::path data = dir_ / "data";
+    fs::copy(BRINDLE_DATA_DIR, data, fs::copy_options::recursive);
+    EXPECT_EQ(Brindle({"data", "check", data.string()}).status, 0);
+    WriteFile(data / "art" / "looks" / "zz-broken.json",
+              R"({"looks": {"broken": {"shapes": [{"circle": [0, 0, 1], "color": "#zz"}]}}})");
+    const ProcessRun run = Brindle({"data", "check", data.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("zz-broken.json: /looks/broken"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("files checked, 0 problems"), std::string::npos) << run.out;
+}
+
 TEST_F(SimTest, BadRequestsAreRefusedWithAReason) {
     struct Case {
         std::vector<std::string> args;

@@ -18,6 +18,7 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/render/LookTable.h"
 #include "engine/render/MotionHistory.h"
+#include "engine/render/RadialFill.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 
@@ -486,6 +487,28 @@ Color SdlSceneRenderer::SpriteColor(const std::string& sprite) const {
     return {part(0), part(8), part(16), 1};
 }
 
+void SdlSceneRenderer::DrawRadial(const SDL_FRect& r, float fill, SDL_Texture* texture,
+                                  Color color) {
+    const std::vector<Vec2> edge = RadialFillOutline({r.x, r.y}, {r.w, r.h}, fill);
+    if (edge.size() < 2) return;
+    const SDL_Color c{static_cast<Uint8>(std::clamp(color.r, 0.0f, 1.0f) * 255),
+                      static_cast<Uint8>(std::clamp(color.g, 0.0f, 1.0f) * 255),
+                      static_cast<Uint8>(std::clamp(color.b, 0.0f, 1.0f) * 255),
+                      static_cast<Uint8>(std::clamp(color.a, 0.0f, 1.0f) * 255)};
+    auto vertex = [&](Vec2 p) {
+        return SDL_Vertex{{p.x, p.y}, c, {(p.x - r.x) / r.w, (p.y - r.y) / r.h}};
+    };
+    std::vector<SDL_Vertex> fan;
+    fan.reserve((edge.size() - 1) * 3);
+    const Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    for (std::size_t i = 0; i + 1 < edge.size(); ++i) {
+        fan.push_back(vertex(centre));
+        fan.push_back(vertex(edge[i]));
+        fan.push_back(vertex(edge[i + 1]));
+    }
+    SDL_RenderGeometry(renderer_, texture, fan.data(), static_cast<int>(fan.size()), nullptr, 0);
+}
+
 void SdlSceneRenderer::DrawText(GameObject& object, const std::string& text, int px, Color color,
                                 int alignment, const SDL_FRect& box) {
     if (!text_ || text.empty()) return;
@@ -514,15 +537,20 @@ void SdlSceneRenderer::DrawWidget(GameObject& object) {
                 fill.w = r.w * f;
                 break;
             case ImageFill::Vertical:
-            case ImageFill::Radial:
-                // A radial sweep is shown as a bar rising from the bottom.
                 fill.h = r.h * f;
                 fill.y = r.y + r.h - fill.h;
+                break;
+            case ImageFill::Radial:
                 break;
         }
         const Look* look =
             looks && image->fillMethod == ImageFill::Simple ? looks->Find(image->sprite) : nullptr;
-        if (SDL_Texture* texture = Art(image->sprite)) {
+        if (image->fillMethod == ImageFill::Radial) {
+            batch_.Flush();
+            SDL_Texture* texture = Art(image->sprite);
+            DrawRadial(r, f, texture,
+                       texture ? image->color : Tint(SpriteColor(image->sprite), image->color));
+        } else if (SDL_Texture* texture = Art(image->sprite)) {
             batch_.Flush();
             SDL_SetTextureColorMod(texture, static_cast<Uint8>(image->color.r * 255),
                                    static_cast<Uint8>(image->color.g * 255),

@@ -109,6 +109,8 @@ private:
     void DrawLook(const Look& look, const std::string& name, const std::string& animation,
                   const Placement& p);
     void DrawBody(const Camera& camera, GameObject& object, Color color, const Figure* figure);
+    // A radially filled image: a clockwise sweep from the top, textured or plain.
+    void DrawRadial(const SDL_FRect& r, float fill, SDL_Texture* texture, Color color);
     void DrawWidget(GameObject& object);
     Vec3 DrawnPosition(const GameObject& object) const;
     Placement Place(const Camera& camera, const GameObject& object, Vec2 poseOffset,

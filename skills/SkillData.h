@@ -134,4 +134,9 @@ struct SkillList {
 // level-lock fields keep their defaults. Lives beside the record because core cannot see skills.
 SkillData CloneSkillData(const SkillData& skill);
 
+// A summon skill whose building monsters can target: it builds sub-towers.
+inline bool IsSubTowerSkill(const SkillData& skill) {
+    return skill.SkillSpawnType == SkillSpawnType::Building && skill.SkillStats.CanBeTargeted;
+}
+
 }  // namespace Quarlow::TowerDefense

@@ -38,7 +38,6 @@ void SkillSlot::SizeRange(float height) {
 }
 
 void SkillSlot::AddNextLevelStats() {
-    constexpr float RANGE_HEIGHT = 10;
     if (currentLevel >= static_cast<int>(skillData.SkillLevelUpStats.size())) return;
     skillData.SkillStats = CommonFunction::CombineStats(
         skillData.SkillStats, skillData.SkillLevelUpStats[static_cast<std::size_t>(currentLevel)]);
@@ -133,11 +132,17 @@ void SkillSlot::SkillCooldownComplete() {
     currentSkillState = SkillStates::SkillQueue;
 }
 
+Monster* SkillSlot::ClosestTarget() {
+    std::erase_if(targetCharacters, [](const auto& r) { return !r; });
+    if (targetCharacters.empty()) return nullptr;
+    return CommonFunction::GetClosetCharacter(targetCharacters, transform().position());
+}
+
 void SkillSlot::WaitForTarget() {
     currentTarget.Reset();
-    std::erase_if(targetCharacters, [](const auto& r) { return !r; });
+    Monster* closest = ClosestTarget();
     if (targetCharacters.empty()) return;
-    currentTarget = CommonFunction::GetClosetCharacter(targetCharacters, transform().position());
+    currentTarget = closest;
     currentSkillState = SkillStates::SkillSpawn;
 }
 

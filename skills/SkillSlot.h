@@ -74,6 +74,11 @@ public:
     float ReducedCooldown() const;
 
 protected:
+    // Height of the detection box once the slot has its regular size.
+    static constexpr float RANGE_HEIGHT = 10;
+
+    // The closest monster in the box still there (dead references dropped first), or null.
+    Monster* ClosestTarget();
     // The first steps of every slot's start: an empty target list and its own copy of the skill.
     void TakeSkill();
     void ClearStun();

@@ -2,7 +2,6 @@
 
 #include "battle/Character.h"
 #include "battle/Monster.h"
-#include "core/CommonFunction.h"
 #include "core/GameValue.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -13,7 +12,6 @@ namespace Quarlow::TowerDefense {
 
 namespace {
 
-constexpr float RANGE_HEIGHT = 10;
 constexpr float HOLE_RAISE = 2;
 
 }  // namespace
@@ -26,9 +24,7 @@ void SkillSlotBlackhole::Start() {
 void SkillSlotBlackhole::SkillSpawn() {
     Character* target = currentTarget.Get();
     if (!target || !target->gameObject()->activeInHierarchy()) {
-        std::erase_if(targetCharacters, [](const auto& r) { return !r; });
-        currentTarget =
-            CommonFunction::GetClosetCharacter(targetCharacters, transform().position());
+        currentTarget = ClosestTarget();
         target = currentTarget.Get();
         if (!target) {
             currentSkillState = SkillStates::SkillQueue;

@@ -1,7 +1,6 @@
 #include "skills/SkillSlotBullet.h"
 
 #include "battle/Character.h"
-#include "core/CommonFunction.h"
 #include "core/DamageLedger.h"
 #include "core/GameValue.h"
 #include "engine/Log.h"

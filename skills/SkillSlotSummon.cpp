@@ -14,7 +14,6 @@ namespace {
 constexpr const char* SPAWN_UNIT = "SpawnUnit";
 constexpr const char* RESPAWN_UNIT = "RespawnUnit";
 constexpr float SPAWN_INTERVAL = 1;
-constexpr float RANGE_HEIGHT = 10;
 // Units of one skill stand this far apart along x when they appear, so that they do not overlap.
 constexpr float UNIT_SPACING = 0.6f;
 
@@ -23,11 +22,6 @@ engine::GameObject* NodeObject(engine::Transform* node) {
 }
 
 }  // namespace
-
-bool SkillSlotSummon::IsSubTowerSkill() const {
-    return skillData.SkillSpawnType == SkillSpawnType::Building &&
-           skillData.SkillStats.CanBeTargeted;
-}
 
 void SkillSlotSummon::Start() {
     TakeSkill();
@@ -40,7 +34,7 @@ void SkillSlotSummon::SpawnUnit() {
     const SkillSummonUnit& unit = skillData.SummonUnits[static_cast<std::size_t>(unitCounter)];
     IngameGlobalData* anchors = IngameGlobalData::Instance.Get();
     const Stats& stats = skillData.SkillStats;
-    if (IsSubTowerSkill()) {
+    if (IsSubTowerSkill(skillData)) {
         // A sub-tower stands where its slot is mounted, kept under the scene's sub-tower node.
         engine::GameObject* made =
             SpawnAt(unit.UnitObject, transform().position(),
@@ -106,7 +100,7 @@ void SkillSlotSummon::RespawnUnit() {
 
 void SkillSlotSummon::LevelUpSkill() {
     if (currentLevel >= static_cast<int>(skillData.SkillLevelUpStats.size())) return;
-    if (IsSubTowerSkill()) {
+    if (IsSubTowerSkill(skillData)) {
         for (const auto& ref : spawnedUnit) {
             engine::GameObject* obj = ref.Get();
             SubTower* tower = obj ? obj->GetComponent<SubTower>() : nullptr;

@@ -28,9 +28,6 @@ public:
     // The delayed action "RespawnUnit".
     void RespawnUnit();
     std::string GetSkinId() const { return skillData.SummonUnitSkin; }
-
-private:
-    bool IsSubTowerSkill() const;
 };
 
 }  // namespace Quarlow::TowerDefense

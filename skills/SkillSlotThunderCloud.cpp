@@ -1,18 +1,11 @@
 #include "skills/SkillSlotThunderCloud.h"
 
 #include "battle/Character.h"
-#include "core/CommonFunction.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "skills/ThunderCloud.h"
 
 namespace Quarlow::TowerDefense {
-
-namespace {
-
-constexpr float RANGE_HEIGHT = 10;
-
-}  // namespace
 
 void SkillSlotThunderCloud::Start() {
     SkillSlot::Start();

@@ -81,9 +81,7 @@ std::vector<Problem> CheckSlotSkills(const ContentDatabase& db) {
                     report("SummonUnits", "the slot has nothing to create");
                     break;
                 }
-                const bool subTower = kind == SlotKind::Summon &&
-                                      s->SkillSpawnType == SkillSpawnType::Building &&
-                                      s->SkillStats.CanBeTargeted;
+                const bool subTower = kind == SlotKind::Summon && IsSubTowerSkill(*s);
                 for (std::size_t i = 0; i < s->SummonUnits.size(); ++i) {
                     const std::string& unit = s->SummonUnits[i].UnitObject.id;
                     const bool fits =

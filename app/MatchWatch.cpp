@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "battle/Monster.h"
+#include "battle/MonsterData.h"
+#include "battle/SkillData.h"
 #include "battle/Tower.h"
 #include "core/DamageLedger.h"
 #include "core/GameData.h"
@@ -14,9 +16,7 @@
 #include "engine/content/ContentDatabase.h"
 #include "engine/ui/Widgets.h"
 #include "match/GameManager.h"
-#include "match/MonsterData.h"
 #include "match/MonsterSpawner.h"
-#include "skills/SkillData.h"
 #include "ui/IngameGoldUI.h"
 #include "ui/PopupManager.h"
 #include "ui/VictoryPopup.h"

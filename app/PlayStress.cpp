@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "battle/Monster.h"
+#include "battle/MonsterData.h"
 #include "battle/Tower.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/content/ContentDatabase.h"
-#include "match/MonsterData.h"
 #include "match/MonsterSpawner.h"
 #include "match/SubSpawner.h"
 #include "match/WaveMonsterData.h"

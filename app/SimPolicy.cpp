@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "skills/SkillData.h"
+#include "battle/SkillData.h"
 
 namespace brindle_app {
 

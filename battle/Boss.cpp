@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "battle/BossSkillSlot.h"
 #include "battle/ObjectSpawner.h"
+#include "battle/SkillData.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "skills/BossSkillSlot.h"
-#include "skills/SkillData.h"
 
 namespace Quarlow::TowerDefense {
 

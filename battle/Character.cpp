@@ -7,9 +7,6 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/tween/Tweens.h"
-#include "ui/CharacterHealthBar.h"
-#include "ui/TextDamageManager.h"
-#include "ui/TextDamageUI.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -40,22 +37,22 @@ void Character::OnEnable() {
     drainSourceSkillId = 0;
 }
 
-UI::CharacterHealthBar* Character::AttachedHealthBar() const {
-    UI::CharacterHealthBar* bar = characterHealthBar.Get();
+HealthBarView* Character::AttachedHealthBar() const {
+    HealthBarView* bar = characterHealthBar.Get();
     return bar && bar->IsLentTo(this) ? bar : nullptr;
 }
 
-UI::TextDamageUI* Character::AttachedDamageNumber() const {
-    UI::TextDamageUI* number = characterTextDamage.Get();
+DamageNumberView* Character::AttachedDamageNumber() const {
+    DamageNumberView* number = characterTextDamage.Get();
     return number && number->IsShowingFor(this) ? number : nullptr;
 }
 
 void Character::ShowHealthBar() {
-    if (UI::CharacterHealthBar* bar = AttachedHealthBar()) bar->Show();
+    if (HealthBarView* bar = AttachedHealthBar()) bar->Show();
 }
 
 void Character::ReleaseHealthBar() {
-    if (UI::CharacterHealthBar* bar = AttachedHealthBar()) bar->Hide();
+    if (HealthBarView* bar = AttachedHealthBar()) bar->Hide();
     characterHealthBar.Reset();
 }
 
@@ -124,9 +121,9 @@ void Character::FixedUpdate() {
 
 void Character::CharacterAttacked(int dam) {
     totalDamReceived += dam;
-    if (UI::TextDamageUI* number = AttachedDamageNumber()) {
+    if (DamageNumberView* number = AttachedDamageNumber()) {
         number->ExtraDamage(dam);
-    } else if (UI::TextDamageManager* numbers = UI::TextDamageManager::Instance.Get()) {
+    } else if (DamageNumbers* numbers = DamageNumbers::Current.Get()) {
         characterTextDamage = numbers->GetTextBar(this, dam);
     }
     ShowHealthBar();

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "battle/FightViews.h"
 #include "core/Stats.h"
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
 #include "engine/WeakRef.h"
 #include "engine/content/References.h"
-
-namespace Quarlow::UI {
-class CharacterHealthBar;
-class TextDamageUI;
-}  // namespace Quarlow::UI
 
 namespace Quarlow::TowerDefense {
 
@@ -34,8 +30,8 @@ class Character : public engine::Behaviour {
 public:
     engine::Vec3 targetPos;
     Stats characterStats;
-    engine::WeakRef<UI::CharacterHealthBar> characterHealthBar;
-    engine::WeakRef<UI::TextDamageUI> characterTextDamage;
+    engine::WeakRef<HealthBarView> characterHealthBar;
+    engine::WeakRef<DamageNumberView> characterTextDamage;
     // Aim point on the body; bullets and target searches use it.
     engine::Transform* targetPoint = nullptr;
     engine::content::TemplateRef bulletObject;
@@ -89,8 +85,8 @@ public:
 
     // The lent health bar while it is still lent to this character (the HUD may have taken it
     // back and given it to someone else).
-    UI::CharacterHealthBar* AttachedHealthBar() const;
-    UI::TextDamageUI* AttachedDamageNumber() const;
+    HealthBarView* AttachedHealthBar() const;
+    DamageNumberView* AttachedDamageNumber() const;
 
 protected:
     void ShowHealthBar();

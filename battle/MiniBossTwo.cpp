@@ -1,7 +1,7 @@
 #include "battle/MiniBossTwo.h"
 
+#include "battle/BossSkillSlot.h"
 #include "core/GameValue.h"
-#include "skills/BossSkillSlot.h"
 
 namespace Quarlow::TowerDefense {
 

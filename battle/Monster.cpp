@@ -1,6 +1,7 @@
 #include "battle/Monster.h"
 
 #include "battle/MonsterBullet.h"
+#include "battle/MonsterData.h"
 #include "battle/MonsterRange.h"
 #include "battle/ObjectSpawner.h"
 #include "battle/SubTower.h"
@@ -16,9 +17,7 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/physics/BoxCollider.h"
-#include "match/MonsterData.h"
 #include "services/AudioManager.h"
-#include "ui/HealthBarManager.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -278,7 +277,7 @@ void Monster::ChangeToDieState() {
 
 void Monster::CharacterAttacked(int dam) {
     if (!AttachedHealthBar()) {
-        if (UI::HealthBarManager* bars = UI::HealthBarManager::Instance.Get())
+        if (MonsterHealthBars* bars = MonsterHealthBars::Current.Get())
             characterHealthBar = bars->GetHealthBar(this);
     }
     const bool wasDead = isDead;

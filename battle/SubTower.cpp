@@ -6,6 +6,7 @@
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
 #include "battle/ObjectSpawner.h"
+#include "battle/SkillData.h"
 #include "core/CommonFunction.h"
 #include "core/GameValue.h"
 #include "engine/Figure.h"
@@ -13,10 +14,6 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/physics/BoxCollider.h"
-#include "skills/SkillData.h"
-#include "skills/SkillSlotSummon.h"
-#include "ui/CharacterHealthBar.h"
-#include "ui/PlayerHealthBarManager.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -33,7 +30,7 @@ bool Listed(const std::vector<engine::WeakRef<Monster>>& list, const Monster* mo
 
 }  // namespace
 
-void SubTower::Initialization(const Stats& stats, SkillSlotSummon* skillSlotSummon,
+void SubTower::Initialization(const Stats& stats, SummonOwner* skillSlotSummon,
                               const engine::content::TemplateRef& bullet) {
     towerBullet = bullet;
     slotSummon = skillSlotSummon;
@@ -87,7 +84,7 @@ void SubTower::UpdateTowerLook() {
                                    0);
     }
     if (HasHealthBar())
-        if (UI::PlayerHealthBarManager* bars = UI::PlayerHealthBarManager::Instance.Get())
+        if (PlayerHealthBars* bars = PlayerHealthBars::Current.Get())
             bars->UpdateHealthBar(towerHealthBar.Get(), HealthBarAnchor());
 }
 
@@ -206,7 +203,7 @@ void SubTower::FireBullet(Monster* target) {
         return;
     }
     bullet->Initialization(target, towerStats.Attack, false);
-    if (SkillSlotSummon* slot = slotSummon.Get()) bullet->sourceSkillId = slot->SkillId;
+    if (SummonOwner* slot = slotSummon.Get()) bullet->sourceSkillId = slot->SummonSkillId();
     firedBullets_.emplace_back(bullet);
 }
 
@@ -232,7 +229,7 @@ void SubTower::OnEvent(MonsterKilledEvent e) {
 }
 
 bool SubTower::HasHealthBar() const {
-    const UI::CharacterHealthBar* bar = towerHealthBar.Get();
+    const HealthBarView* bar = towerHealthBar.Get();
     // A bar that hid itself went back to its pool and may serve another owner now.
     return bar && bar->IsLentTo(this);
 }
@@ -249,10 +246,10 @@ void SubTower::Attacked(int dam) {
     if (isDestroyed) return;
     if (!HasHealthBar()) {
         towerHealthBar.Reset();
-        if (UI::PlayerHealthBarManager* bars = UI::PlayerHealthBarManager::Instance.Get())
+        if (PlayerHealthBars* bars = PlayerHealthBars::Current.Get())
             towerHealthBar = bars->GetHealthBar(this, HealthBarAnchor());
     }
-    if (UI::CharacterHealthBar* bar = towerHealthBar.Get()) bar->Show();
+    if (HealthBarView* bar = towerHealthBar.Get()) bar->Show();
     towerStats.Health -= dam;
     if (towerStats.Health > 0) return;
     Fall();
@@ -291,7 +288,7 @@ void SubTower::OnDisable() {
     towerHealthBar.Reset();
     ReleaseBullets(false);
     if (!isDestroyed) return;
-    if (SkillSlotSummon* slot = slotSummon.Get()) slot->UnitDestroyed(gameObject());
+    if (SummonOwner* slot = slotSummon.Get()) slot->UnitDestroyed(gameObject());
 }
 
 void SubTower::OnDestroy() {

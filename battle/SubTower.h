@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "battle/FightViews.h"
+#include "battle/SummonOwner.h"
 #include "core/Events.h"
 #include "core/GameEventListener.h"
 #include "core/Stats.h"
@@ -16,15 +18,10 @@ class BoxCollider;
 class Figure;
 }  // namespace engine
 
-namespace Quarlow::UI {
-class CharacterHealthBar;
-}
-
 namespace Quarlow::TowerDefense {
 
 class Bullet;
 class Monster;
-class SkillSlotSummon;
 struct SkillData;
 
 // A small targetable tower a summon skill builds on the field. It shoots the closest monster in
@@ -48,14 +45,14 @@ public:
     int currentSprite = -1;
     engine::WeakRef<Monster> currentTarget;
     engine::content::TemplateRef towerBullet;
-    engine::WeakRef<SkillSlotSummon> slotSummon;
-    engine::WeakRef<UI::CharacterHealthBar> towerHealthBar;
+    engine::WeakRef<SummonOwner> slotSummon;
+    engine::WeakRef<HealthBarView> towerHealthBar;
     // Health-bar anchor per stage: index stage + 1, the last one for every later stage.
     std::vector<engine::Transform*> healthBarPosTransform;
 
     const Stats& TowerStats() const { return towerStats; }
 
-    void Initialization(const Stats& stats, SkillSlotSummon* skillSlotSummon,
+    void Initialization(const Stats& stats, SummonOwner* skillSlotSummon,
                         const engine::content::TemplateRef& bullet);
     void Initialization(const Stats& stats);
     void ResetData();

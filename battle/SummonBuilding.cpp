@@ -11,7 +11,6 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/physics/BoxCollider.h"
-#include "skills/SkillSlotSummon.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -21,7 +20,7 @@ void SummonBuilding::OnEnable() {
     PlayBuildingAppearSound();
 }
 
-void SummonBuilding::Initialization(const SkillSummonUnit& summonUnit, SkillSlotSummon* skillSlot,
+void SummonBuilding::Initialization(const SkillSummonUnit& summonUnit, SummonOwner* skillSlot,
                                     const Stats& stats) {
     skillSlotSummon = skillSlot;
     unitData = summonUnit;
@@ -82,7 +81,7 @@ void SummonBuilding::Drain(Monster* monster) {
 void SummonBuilding::Explode(Monster* monster) {
     isExploded = true;
     Hit(monster, buildingData.Attack);
-    if (SkillSlotSummon* slot = skillSlotSummon.Get()) slot->UnitDestroyed(gameObject());
+    if (SummonOwner* slot = skillSlotSummon.Get()) slot->UnitDestroyed(gameObject());
     engine::Effect* shown =
         currentLevel > GAME_VALUE::MAX_SKILL_LEVEL ? hiddenVFXObject : vfxObject;
     float wait = 0;

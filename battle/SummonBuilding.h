@@ -26,7 +26,7 @@ public:
     virtual void PlayBuildingAppearSound() {}
 
     void OnEnable() override;
-    void Initialization(const SkillSummonUnit& summonUnit, SkillSlotSummon* skillSlot,
+    void Initialization(const SkillSummonUnit& summonUnit, SummonOwner* skillSlot,
                         const Stats& unitStats) override;
     void ResetData() override;
     void FixedUpdate() override {}

@@ -18,8 +18,6 @@
 #include "engine/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/TriggerWorld.h"
-#include "skills/SkillSlotSummon.h"
-#include "ui/PlayerHealthBarManager.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -37,8 +35,8 @@ void AddOnce(std::vector<engine::WeakRef<Monster>>& list, Monster* monster) {
 }  // namespace
 
 int SummonUnit::SourceSkillId() const {
-    const SkillSlotSummon* slot = skillSlotSummon.Get();
-    return slot ? slot->SkillId : 0;
+    const SummonOwner* slot = skillSlotSummon.Get();
+    return slot ? slot->SummonSkillId() : 0;
 }
 
 void SummonUnit::OnEnable() {
@@ -63,7 +61,7 @@ void SummonUnit::GrowParts(engine::Vec3 extra) {
         if (part) part->transform().SetLocalScale(part->transform().localScale() + extra);
 }
 
-void SummonUnit::Initialization(const SkillSummonUnit& summonUnit, SkillSlotSummon* skillSlot,
+void SummonUnit::Initialization(const SkillSummonUnit& summonUnit, SummonOwner* skillSlot,
                                 const Stats& stats) {
     skillSlotSummon = skillSlot;
     unitData = summonUnit;
@@ -84,7 +82,7 @@ void SummonUnit::Initialization(const SkillSummonUnit& summonUnit, SkillSlotSumm
 }
 
 void SummonUnit::SetupSkin() {
-    const SkillSlotSummon* slot = skillSlotSummon.Get();
+    const SummonOwner* slot = skillSlotSummon.Get();
     if (!slot || !skeleton) return;
     const std::string skin = slot->GetSkinId();
     if (skin.empty()) return;
@@ -127,7 +125,7 @@ void SummonUnit::OnEvent(MonsterKilledEvent e) {
 void SummonUnit::CharacterAttacked(int dam) {
     Character::CharacterAttacked(dam);
     if (!AttachedHealthBar()) {
-        if (UI::PlayerHealthBarManager* bars = UI::PlayerHealthBarManager::Instance.Get())
+        if (PlayerHealthBars* bars = PlayerHealthBars::Current.Get())
             characterHealthBar = bars->GetHealthBar(this);
     }
 }
@@ -137,7 +135,7 @@ void SummonUnit::UnitOutOfHealth() {
     ReleaseHealthBar();
     characterTextDamage.Reset();
     gameObject()->SetActive(false);
-    if (SkillSlotSummon* slot = skillSlotSummon.Get()) slot->UnitDestroyed(gameObject());
+    if (SummonOwner* slot = skillSlotSummon.Get()) slot->UnitDestroyed(gameObject());
 }
 
 void SummonUnit::Die() {

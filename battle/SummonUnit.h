@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "battle/Character.h"
+#include "battle/SkillData.h"
+#include "battle/SummonOwner.h"
 #include "core/Events.h"
 #include "core/GameEventListener.h"
 #include "engine/Math.h"
 #include "engine/WeakRef.h"
-#include "skills/SkillData.h"
 
 namespace engine {
 class Effect;
@@ -20,7 +21,7 @@ class GameObject;
 namespace Quarlow::TowerDefense {
 
 class Monster;
-class SkillSlotSummon;
+
 class SummonGroupPoint;
 class SummonUnitDetectedRange;
 class SummonUnitRange;
@@ -45,7 +46,7 @@ public:
     engine::WeakRef<Monster> currentTarget;
     // The monster its group point sent it to.
     engine::WeakRef<Monster> assignTarget;
-    engine::WeakRef<SkillSlotSummon> skillSlotSummon;
+    engine::WeakRef<SummonOwner> skillSlotSummon;
     // Where it stood when initialised; it comes back there.
     engine::Vec3 startPos;
     // Its base stats (a copy of the skill's); none until it is initialised.
@@ -66,7 +67,7 @@ public:
     bool CanBeTargeted() const { return unitStats && unitStats->CanBeTargeted; }
 
     void OnEvent(MonsterKilledEvent e) override;
-    virtual void Initialization(const SkillSummonUnit& summonUnit, SkillSlotSummon* skillSlot,
+    virtual void Initialization(const SkillSummonUnit& summonUnit, SummonOwner* skillSlot,
                                 const Stats& unitStats);
     // Wears the slot's skin when the figure has it.
     virtual void SetupSkin();

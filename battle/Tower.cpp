@@ -7,6 +7,7 @@
 #include "battle/HeroData.h"
 #include "battle/Monster.h"
 #include "battle/ObjectSpawner.h"
+#include "battle/SkillData.h"
 #include "core/CommonFunction.h"
 #include "core/GameData.h"
 #include "core/GameValue.h"
@@ -19,11 +20,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/tween/Tweens.h"
 #include "services/AudioManager.h"
-#include "skills/SkillBag.h"
-#include "skills/SkillData.h"
-#include "ui/ActiveSkillButton.h"
-#include "ui/IngameGoldUI.h"
-#include "ui/PopupManager.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -45,7 +41,7 @@ void Tower::Start() {
         engine::Log::Warning("Tower " + gameObject()->name() + " has no hero; it has no stats");
         CopyTowerStats(Stats{});
     }
-    if (UI::ActiveSkillButton* button = skillButton.Get(); button && towerData)
+    if (HeroSkillButtonView* button = skillButton.Get(); button && towerData)
         button->Initialization(towerData);
     if (skeleton) {
         const PlayerResources* player = PlayerResources::Instance.Get();
@@ -235,15 +231,14 @@ void Tower::GivePlayerExp(Monster* monster) {
     if (currentEXP >= static_cast<float>(required)) {
         currentEXP -= static_cast<float>(required);
         currentTowerLevel += 1;
-        if (UI::PopupManager* popups = UI::PopupManager::Instance.Get())
-            popups->OpenPopupEnum(UI::PopupType::WaveClear, true);
+        if (MatchPopups* popups = MatchPopups::Current.Get()) popups->OpenLevelUpChoice();
     }
     UpdateEXPUIEvent::Trigger();
 }
 
 void Tower::GivePlayerGold(Monster* monster) {
     const int gold = monster->Gold();
-    if (UI::IngameGoldUI* counter = UI::IngameGoldUI::Instance.Get())
+    if (MatchGoldView* counter = MatchGoldView::Current.Get())
         counter->EarnGoldAt(monster->transform().position(), gold);
     if (PlayerResources* player = PlayerResources::Instance.Get()) player->Gold += gold;
 }
@@ -262,7 +257,7 @@ void Tower::Attacked(int dam) {
     for (const auto& ref : attackers)
         if (Monster* m = ref.Get()) m->CancelAttack();
     PlayerTowerDestroyedEvent::Trigger();
-    if (UI::IngameGoldUI* counter = UI::IngameGoldUI::Instance.Get()) counter->LoseGame();
+    if (MatchGoldView* counter = MatchGoldView::Current.Get()) counter->LoseGame();
 }
 
 void Tower::FixedUpdate() {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/FightViews.h"
+#include "battle/TowerSkills.h"
 #include "core/Events.h"
 #include "core/GameEventListener.h"
 #include "core/Stats.h"
@@ -16,15 +18,10 @@ class Effect;
 class Figure;
 }  // namespace engine
 
-namespace Quarlow::UI {
-class ActiveSkillButton;
-}
-
 namespace Quarlow::TowerDefense {
 
 class Bullet;
 class Monster;
-class SkillBag;
 struct HeroData;
 struct SkillData;
 
@@ -39,8 +36,8 @@ public:
     Stats towerStats;
     std::vector<engine::WeakRef<Monster>> attackingCharacter;
     std::vector<engine::WeakRef<Monster>> monsterInRange;
-    std::vector<engine::WeakRef<SkillBag>> activeSkill;
-    std::vector<engine::WeakRef<SkillBag>> passiveSkill;
+    std::vector<engine::WeakRef<TowerSkills>> activeSkill;
+    std::vector<engine::WeakRef<TowerSkills>> passiveSkill;
     const HeroData* towerData = nullptr;
     engine::BoxCollider* towerRange = nullptr;
     std::vector<engine::WeakRef<Tower>> linkedTower;
@@ -49,10 +46,10 @@ public:
     std::vector<std::string> towerSpriteList;
     // 0: where bullets start; 1, 2, 3: mount points of tower-upgrade skills.
     std::vector<engine::Transform*> bulletSpawnTransforms;
-    SkillBag* skillBag = nullptr;
+    TowerSkills* skillBag = nullptr;
     engine::Figure* skeleton = nullptr;
     engine::Figure* heroSkeleton = nullptr;
-    engine::WeakRef<UI::ActiveSkillButton> skillButton;
+    engine::WeakRef<HeroSkillButtonView> skillButton;
     engine::Effect* powerUpVFX = nullptr;
     engine::Effect* healVFX = nullptr;
     engine::Effect* stunVFX = nullptr;

@@ -1,5 +1,6 @@
 #include "battle/UndeadCaster.h"
 
+#include "battle/MonsterMeteorBullet.h"
 #include "battle/ObjectSpawner.h"
 #include "battle/SubTower.h"
 #include "battle/SummonUnit.h"
@@ -8,7 +9,6 @@
 #include "core/IngameGlobalData.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "skills/MonsterMeteorBullet.h"
 
 namespace Quarlow::TowerDefense {
 

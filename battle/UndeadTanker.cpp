@@ -1,10 +1,10 @@
 #include "battle/UndeadTanker.h"
 
 #include "battle/ObjectSpawner.h"
+#include "battle/Tomb.h"
 #include "core/GameValue.h"
 #include "core/IngameGlobalData.h"
 #include "engine/GameObject.h"
-#include "skills/Tomb.h"
 
 namespace Quarlow::TowerDefense {
 

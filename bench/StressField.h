@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "battle/Monster.h"
+#include "battle/MonsterData.h"
 #include "battle/Tower.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/content/ContentDatabase.h"
-#include "match/MonsterData.h"
 #include "match/MonsterSpawner.h"
 #include "match/SubSpawner.h"
 #include "match/WaveMonsterData.h"

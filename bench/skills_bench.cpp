@@ -14,11 +14,11 @@
 
 #include "FightScene.h"
 #include "StressField.h"
+#include "battle/SkillData.h"
 #include "battle/SubTower.h"
 #include "battle/SummonUnit.h"
 #include "core/DamageLedger.h"
 #include "skills/SkillBag.h"
-#include "skills/SkillData.h"
 #include "skills/SkillSlot.h"
 
 using namespace Quarlow::TowerDefense;
@@ -93,7 +93,7 @@ void BM_LateMatchStep(benchmark::State& state) {
         for (const std::string& id : *list)
             if (!Take(*tower, scene.db(), id, state)) return;
     scene.Frame(fight_bench::MATCH_FRAME);  // the slots' first frame
-    for (const auto& ref : tower->skillBag->skills)
+    for (const auto& ref : static_cast<SkillBag*>(tower->skillBag)->skills)
         if (SkillSlot* slot = ref.Get()) {
             ++r.slots;
             for (int level = 1; level < SKILL_LEVEL; ++level) slot->LevelUpSkill();

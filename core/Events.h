@@ -11,14 +11,11 @@
 namespace Quarlow::TowerDefense {
 class Monster;
 class MonsterData;
+class SkillIconView;
 class SkillSlot;
 struct SkillData;
 class SummonUnit;
 }  // namespace Quarlow::TowerDefense
-
-namespace Quarlow::UI {
-class SelectedSkill;
-}  // namespace Quarlow::UI
 
 // A monster entered its dying state.
 struct MonsterKilledEvent {
@@ -96,10 +93,10 @@ struct SkillSlotCreatedEvent {
 
 // A selected-skill icon started.
 struct NewSkillCreatedEvent {
-    Quarlow::UI::SelectedSkill* Skill = nullptr;
+    Quarlow::TowerDefense::SkillIconView* Skill = nullptr;
 
     static thread_local NewSkillCreatedEvent e;
-    static void Trigger(Quarlow::UI::SelectedSkill* skill) {
+    static void Trigger(Quarlow::TowerDefense::SkillIconView* skill) {
         e.Skill = skill;
         GameEventManager::TriggerEvent(e);
     }

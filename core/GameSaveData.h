@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/AbilityTreeUpgraded.h"
-#include "match/LevelInfo.h"
+#include "core/LevelInfo.h"
 
 namespace GameSave {
 

@@ -6,9 +6,9 @@
 #include "core/AbilityTreeUpgraded.h"
 #include "core/ISaveable.h"
 #include "core/ItemType.h"
+#include "core/LevelInfo.h"
 #include "engine/Behaviour.h"
 #include "engine/WeakRef.h"
-#include "match/LevelInfo.h"
 
 // The one live holder of the player's currencies and progress; every part that needs them reads
 // and writes these fields directly. The defaults are those of a new save.

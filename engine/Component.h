@@ -22,4 +22,12 @@ private:
     GameObject* owner_ = nullptr;
 };
 
+// A narrow view of a component that a lower layer declares and a higher one implements, so that
+// game logic can hold (and templates can name) a widget without knowing its class. Only components
+// implement it: references to it are resolved and kept alive like references to the component.
+class ComponentInterface {
+public:
+    virtual ~ComponentInterface() = default;
+};
+
 }  // namespace engine

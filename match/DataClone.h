@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/MonsterData.h"
+#include "battle/MonsterData.h"
 #include "match/WaveMonsterData.h"
 
 // The copies of authored level data that a spawn group works on. They sit beside the level records

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/FightViews.h"
 #include "core/CommonFunction.h"
 #include "core/GameData.h"
 #include "core/GameEventManager.h"
@@ -15,8 +16,6 @@
 #include "engine/World.h"
 #include "engine/content/Schema.h"
 #include "match/MonsterSpawner.h"
-#include "ui/IngameGoldUI.h"
-#include "ui/PopupManager.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -98,7 +97,7 @@ void GameManager::OnEvent(BossKilledEvent) {
         Invoke(std::string(BOSS_KILLED_ACTION), BOSS_KILLED_DELAY, [this] { BossKilled(); });
     } else if (scene == STATIC_VALUE::TUTORIAL_SCENE) {
         victoryStarted_ = true;
-        UI::IngameGoldUI* gold = UI::IngameGoldUI::Instance.Get();
+        MatchGoldView* gold = MatchGoldView::Current.Get();
         if (gold && !gold->HasMatchEnded()) gold->WinGame();
     }
 }
@@ -154,7 +153,7 @@ void GameManager::UnlockNextLevel() {
 
 void GameManager::BossKilled() {
     const GameData* data = GameData::Instance.Get();
-    UI::IngameGoldUI* gold = UI::IngameGoldUI::Instance.Get();
+    MatchGoldView* gold = MatchGoldView::Current.Get();
     // The tower fell while the step was waiting: the match already ended as a loss.
     if (gold && gold->HasMatchEnded()) return;
     StageData* campaign = Campaign();
@@ -179,7 +178,7 @@ void GameManager::BossKilled() {
 bool GameManager::HasEnergyForCampaign(bool closeAllPopup) const {
     const PlayerResources* player = PlayerResources::Instance.Get();
     if (player && player->Energy >= CommonFunction::Tuning().ENERGY_PER_CAMPAIGN) return true;
-    if (UI::PopupManager* popups = UI::PopupManager::Instance.Get())
+    if (MatchPopups* popups = MatchPopups::Current.Get())
         popups->OpenOutOfStuffPopup(ItemType::energy, closeAllPopup);
     return false;
 }

@@ -5,9 +5,9 @@
 
 #include "core/Events.h"
 #include "core/GameEventListener.h"
+#include "core/LevelInfo.h"
 #include "engine/Behaviour.h"
 #include "engine/WeakRef.h"
-#include "match/LevelInfo.h"
 #include "match/StageData.h"
 
 namespace engine::content {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "battle/MonsterData.h"
+#include "core/LevelInfo.h"
+#include "core/StatsContent.h"
 #include "engine/content/Schema.h"
 #include "match/LevelData.h"
-#include "match/LevelInfo.h"
-#include "match/MonsterData.h"
 #include "match/MonsterSpawner.h"
 #include "match/StageData.h"
-#include "match/StatsContent.h"
 #include "match/SubSpawner.h"
 #include "match/WaveMonsterData.h"
 

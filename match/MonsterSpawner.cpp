@@ -97,7 +97,7 @@ void MonsterSpawner::Start() {
         Analytics::Sink().ProgressionEvent(ProgressionStatus::Start, "Tutorial", "", std::nullopt);
     } else {
         currentLevel = endlessLevel;
-        if (UI::WaveBarUI* bar = waveBarUI.Get()) bar->DisableBar();
+        if (WaveBarView* bar = waveBarUI.Get()) bar->DisableBar();
     }
     if (!currentLevel) engine::Log::Error("MonsterSpawner has no level to play; nothing spawns");
 
@@ -251,7 +251,7 @@ void MonsterSpawner::StartGroup(SpawnerTimeDetail& detail, bool endless) {
 }
 
 void MonsterSpawner::UpdateWaveBar() {
-    UI::WaveBarUI* bar = waveBarUI.Get();
+    WaveBarView* bar = waveBarUI.Get();
     if (bar && currentLevel) bar->UpdateTimer(timer, currentLevel->BossData.TimeStartSpawning);
 }
 

@@ -14,8 +14,8 @@
 #include "engine/ui/Widgets.h"
 #include "match/LevelData.h"
 #include "match/StageData.h"
+#include "match/WaveBarView.h"
 #include "match/WaveMonsterData.h"
-#include "ui/WaveBarUI.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -61,7 +61,7 @@ public:
     float currentImportantTime = 0;
     int currentTimeIteration = 0;
     std::vector<SpawnerTimeDetail> importantTimeList;
-    engine::WeakRef<Quarlow::UI::WaveBarUI> waveBarUI;
+    engine::WeakRef<WaveBarView> waveBarUI;
     engine::WeakRef<engine::Text> levelText;
     engine::WeakRef<engine::Text> timerText;
     engine::WeakRef<engine::GameObject> monsterCooldownTimerObject;

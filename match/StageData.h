@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "match/LevelInfo.h"
+#include "core/LevelInfo.h"
 
 namespace Quarlow::TowerDefense {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "battle/MonsterData.h"
 #include "core/Stats.h"
 #include "engine/Math.h"
-#include "match/MonsterData.h"
 
 namespace Quarlow::TowerDefense {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "battle/SkillData.h"
 #include "engine/Behaviour.h"
 #include "engine/WeakRef.h"
-#include "skills/SkillData.h"
 
 namespace engine {
 class CircleCollider;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "battle/BossSkillSlot.h"
 #include "core/Events.h"
 #include "core/GameEventListener.h"
-#include "skills/BossSkillSlot.h"
 
 namespace Quarlow::TowerDefense {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "skills/BossSkillSlot.h"
+#include "battle/BossSkillSlot.h"
 
 namespace Quarlow::TowerDefense {
 

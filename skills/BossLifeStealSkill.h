@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skills/BossSkillSlot.h"
+#include "battle/BossSkillSlot.h"
 
 namespace Quarlow::TowerDefense {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "battle/SkillData.h"
 #include "core/Stats.h"
 #include "engine/WeakRef.h"
-#include "skills/SkillData.h"
 #include "skills/SkillSlot.h"
 
 namespace Quarlow::TowerDefense {

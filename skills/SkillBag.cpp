@@ -1,9 +1,9 @@
 #include "skills/SkillBag.h"
 
 #include "battle/ObjectSpawner.h"
+#include "battle/SkillData.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "skills/SkillData.h"
 #include "skills/SkillSlot.h"
 
 namespace Quarlow::TowerDefense {

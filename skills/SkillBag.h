@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "battle/TowerSkills.h"
 #include "engine/Behaviour.h"
 #include "engine/Transform.h"
 #include "engine/WeakRef.h"
@@ -14,7 +15,7 @@ class SkillSlot;
 // The tower's container of skill slots: makes a slot from a picked skill's slot template and
 // passes cooldown reductions and stuns on to its slots. A slot belongs to the node it was made
 // under; the bag only refers to it.
-class SkillBag : public engine::Behaviour {
+class SkillBag : public engine::Behaviour, public TowerSkills {
 public:
     std::vector<engine::WeakRef<SkillSlot>> skills;
     std::vector<engine::WeakRef<SkillSlot>> receivedSkills;
@@ -22,11 +23,11 @@ public:
     engine::Transform* skillBagTransform = nullptr;
 
     // The new slot, or null when the skill's slot template cannot be made.
-    SkillSlot* AddNewSkill(const SkillData* skill);
-    SkillSlot* AddNewSkill(const SkillData* skill, engine::Transform* bulletTransform);
-    void ReduceAllSkillCooldown(float amount, bool isPercent);
-    void ReduceNewSkillCooldown(float amount, bool isPercent);
-    void TowerStunned(float duration);
+    SkillSlot* AddNewSkill(const SkillData* skill) override;
+    SkillSlot* AddNewSkill(const SkillData* skill, engine::Transform* bulletTransform) override;
+    void ReduceAllSkillCooldown(float amount, bool isPercent) override;
+    void ReduceNewSkillCooldown(float amount, bool isPercent) override;
+    void TowerStunned(float duration) override;
     void ReceivedNewSkills(SkillSlot* skillSlot);
     const std::vector<engine::WeakRef<SkillSlot>>& SkillReceived() const { return receivedSkills; }
 };

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "battle/SkillData.h"
 #include "core/Events.h"
 #include "core/GameEventListener.h"
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "engine/WeakRef.h"
-#include "skills/SkillData.h"
 
 namespace engine {
 class CircleCollider;

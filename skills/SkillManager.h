@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "battle/SkillData.h"
 #include "core/Events.h"
 #include "core/GameEventListener.h"
 #include "engine/Behaviour.h"
 #include "engine/WeakRef.h"
 #include "skills/CurrentSkillData.h"
-#include "skills/SkillData.h"
 
 namespace Quarlow::TowerDefense {
 

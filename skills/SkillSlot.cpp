@@ -11,7 +11,6 @@
 #include "engine/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
-#include "ui/SelectedSkill.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -26,7 +25,7 @@ void SkillSlot::OnDisable() {
 }
 
 void SkillSlot::OnEvent(NewSkillCreatedEvent e) {
-    if (e.Skill && e.Skill->SkillId == SkillId) selectedSkillUI = e.Skill;
+    if (e.Skill && e.Skill->IconSkillId() == SkillId) selectedSkillUI = e.Skill;
 }
 
 void SkillSlot::SizeRange(float height) {
@@ -116,7 +115,7 @@ float SkillSlot::ReducedCooldown() const {
 void SkillSlot::ChangeStateToCooldown() {
     currentSkillState = SkillStates::SkillReload;
     cooldownTimer = ReducedCooldown();
-    if (UI::SelectedSkill* icon = selectedSkillUI.Get()) icon->StartCooldown(cooldownTimer);
+    if (SkillIconView* icon = selectedSkillUI.Get()) icon->StartCooldown(cooldownTimer);
 }
 
 void SkillSlot::CooldownSkill() {
@@ -160,7 +159,7 @@ void SkillSlot::Stunned(float duration) {
     if (isStunned) return;
     stunDuration = duration;
     isStunned = true;
-    if (UI::SelectedSkill* icon = selectedSkillUI.Get()) icon->stunTimer = duration;
+    if (SkillIconView* icon = selectedSkillUI.Get()) icon->IsStunned(duration);
 }
 
 void SkillSlot::ReduceCooldownTimer(float cooldownReduce, bool isPercent) {

@@ -2,23 +2,20 @@
 
 #include <vector>
 
+#include "battle/SkillData.h"
 #include "core/Events.h"
 #include "core/GameEventListener.h"
+#include "core/SkillIconView.h"
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "engine/WeakRef.h"
 #include "engine/content/References.h"
-#include "skills/SkillData.h"
 
 namespace engine {
 class BoxCollider;
 class Collider;
 class GameObject;
 }  // namespace engine
-
-namespace Quarlow::UI {
-class SelectedSkill;
-}
 
 namespace Quarlow::TowerDefense {
 
@@ -41,7 +38,7 @@ public:
     SkillStates currentSkillState = SkillStates::SkillQueue;
     int currentLevel = 1;
     // The skill's icon in the selected-skills strip, once it has announced itself.
-    engine::WeakRef<UI::SelectedSkill> selectedSkillUI;
+    engine::WeakRef<SkillIconView> selectedSkillUI;
     float cooldownTimer = 0;
     float reduceTimerAmount = 0;
     bool isReducePercent = false;

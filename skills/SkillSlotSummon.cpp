@@ -5,7 +5,6 @@
 #include "core/CommonFunction.h"
 #include "core/IngameGlobalData.h"
 #include "engine/Log.h"
-#include "ui/SelectedSkill.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -78,7 +77,7 @@ void SkillSlotSummon::SpawnUnit() {
 
 void SkillSlotSummon::UnitDestroyed(engine::GameObject* /*destroyedUnit*/) {
     const float reload = ReducedCooldown();
-    if (UI::SelectedSkill* icon = selectedSkillUI.Get()) icon->StartCooldown(reload);
+    if (SkillIconView* icon = selectedSkillUI.Get()) icon->StartCooldown(reload);
     Invoke(RESPAWN_UNIT, reload, [this] { RespawnUnit(); });
 }
 
@@ -95,7 +94,7 @@ void SkillSlotSummon::RespawnUnit() {
             if (building || !obj->activeSelf()) unit->ResetData();
         }
     }
-    if (UI::SelectedSkill* icon = selectedSkillUI.Get()) icon->IsSpawn();
+    if (SkillIconView* icon = selectedSkillUI.Get()) icon->IsSpawn();
 }
 
 void SkillSlotSummon::LevelUpSkill() {

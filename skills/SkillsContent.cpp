@@ -2,30 +2,30 @@
 
 #include <mutex>
 
+#include "battle/BossSkillSlot.h"
+#include "battle/MonsterMeteorBullet.h"
+#include "battle/SkillData.h"
+#include "battle/Tomb.h"
 #include "core/CharacterStatsContent.h"
+#include "core/StatsContent.h"
 #include "engine/Effect.h"
 #include "engine/content/AssetRegistry.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/Schema.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
-#include "match/StatsContent.h"
 #include "skills/BossAttackSpeedRageSkill.h"
 #include "skills/BossAttackSummonSkill.h"
 #include "skills/BossChargeSkill.h"
 #include "skills/BossHealingSkill.h"
 #include "skills/BossLifeStealSkill.h"
-#include "skills/BossSkillSlot.h"
 #include "skills/BossStunSkill.h"
-#include "skills/MonsterMeteorBullet.h"
 #include "skills/SkillBag.h"
-#include "skills/SkillData.h"
 #include "skills/SkillSlot.h"
 #include "skills/SkillSlotBlackhole.h"
 #include "skills/SkillSlotBullet.h"
 #include "skills/SkillSlotSummon.h"
 #include "skills/SkillSlotThunderCloud.h"
-#include "skills/Tomb.h"
 
 namespace Quarlow::TowerDefense {
 

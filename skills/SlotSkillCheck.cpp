@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
+#include "battle/SkillData.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/content/TemplateNode.h"
-#include "skills/SkillData.h"
 
 namespace Quarlow::TowerDefense {
 

@@ -11,12 +11,12 @@
 #include "battle/SummonUnitDetectedRange.h"
 #include "battle/SummonUnitRange.h"
 #include "battle/ThornwallBuilding.h"
+#include "core/StatsContent.h"
 #include "engine/Effect.h"
 #include "engine/Figure.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/Schema.h"
 #include "engine/physics/BoxCollider.h"
-#include "match/StatsContent.h"
 #include "skills/FirewallSkill.h"
 #include "skills/MineSkill.h"
 

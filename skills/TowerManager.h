@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "battle/SkillData.h"
 #include "core/Stats.h"
 #include "engine/Behaviour.h"
 #include "engine/WeakRef.h"
-#include "skills/SkillData.h"
 
 namespace Quarlow::TowerDefense {
 

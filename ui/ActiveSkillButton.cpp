@@ -1,10 +1,10 @@
 #include "ui/ActiveSkillButton.h"
 
 #include "battle/HeroData.h"
+#include "battle/SkillData.h"
 #include "battle/Tower.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
-#include "skills/SkillData.h"
 
 namespace Quarlow::UI {
 

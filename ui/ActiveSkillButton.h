@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/FightViews.h"
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "engine/WeakRef.h"
@@ -15,7 +16,7 @@ namespace Quarlow::UI {
 
 // The hero's skill button: ready at the start of the match, then cooling down for the skill's
 // cooldown (game time) after every use.
-class ActiveSkillButton : public engine::Behaviour {
+class ActiveSkillButton : public engine::Behaviour, public TowerDefense::HeroSkillButtonView {
 public:
     engine::WeakRef<engine::Image> iconSkill;
     engine::WeakRef<engine::Image> skillCooldown;
@@ -31,7 +32,7 @@ public:
     void OnDestroy() override;
     void Update() override;
 
-    void Initialization(const TowerDefense::HeroData* data);
+    void Initialization(const TowerDefense::HeroData* data) override;
     void UseActiveSkill();
 
 private:

@@ -1,6 +1,6 @@
 #include "ui/BossEncounterUI.h"
 
-#include "match/MonsterData.h"
+#include "battle/MonsterData.h"
 
 namespace Quarlow::UI {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/FightViews.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -15,7 +16,7 @@ namespace Quarlow::UI {
 
 // One floating health bar, lent by a pool to a character. Hidden means free: a hidden bar
 // forgets its owner and goes back to its pool.
-class CharacterHealthBar : public engine::Behaviour {
+class CharacterHealthBar : public engine::Behaviour, public TowerDefense::HealthBarView {
 public:
     engine::WeakRef<engine::GameObject> healthBarObject;
     engine::WeakRef<engine::Image> characterHealthBar;
@@ -32,12 +33,12 @@ public:
     void FixedUpdate() override;
     void OnDisable() override;
 
-    bool IsShown() const;
-    void Show();
-    void Hide();
+    bool IsShown() const override;
+    void Show() override;
+    void Hide() override;
     // Still lent to this character: not hidden and not reused by another one since.
-    bool IsLentTo(const TowerDefense::Character* owner) const;
-    bool IsLentTo(const TowerDefense::SubTower* owner) const;
+    bool IsLentTo(const TowerDefense::Character* owner) const override;
+    bool IsLentTo(const TowerDefense::SubTower* owner) const override;
     void MoveToWorldPoint(engine::Vec3 world);
 
 private:

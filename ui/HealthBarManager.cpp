@@ -10,6 +10,7 @@ void HealthBarManager::Awake() {
         return;
     }
     Instance = this;
+    TowerDefense::MonsterHealthBars::Current = this;
 }
 
 CharacterHealthBar* HealthBarManager::GetHealthBar(TowerDefense::Character* characterData) {

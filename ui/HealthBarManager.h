@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/FightViews.h"
 #include "engine/WeakRef.h"
 #include "ui/HealthBarPool.h"
 
@@ -10,12 +11,12 @@ class Character;
 namespace Quarlow::UI {
 
 // The bars over monsters; a monster takes one on its first hit and keeps it.
-class HealthBarManager : public HealthBarPool {
+class HealthBarManager : public HealthBarPool, public TowerDefense::MonsterHealthBars {
 public:
     static thread_local engine::WeakRef<HealthBarManager> Instance;
 
     void Awake() override;
-    CharacterHealthBar* GetHealthBar(TowerDefense::Character* characterData);
+    CharacterHealthBar* GetHealthBar(TowerDefense::Character* characterData) override;
 };
 
 }  // namespace Quarlow::UI

@@ -49,6 +49,7 @@ void IngameGoldUI::Awake() {
         return;
     }
     Instance = this;
+    TowerDefense::MatchGoldView::Current = this;
 }
 
 void IngameGoldUI::Start() {

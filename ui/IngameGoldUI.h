@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "battle/FightViews.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -20,7 +21,7 @@ class VictoryPopup;
 // The match's gold counter and the one place a match is closed: it totals the gold of the kills
 // (the tower credits the player itself), flies a coin from each kill to the counter, and at the
 // end reports the match and opens the result popup.
-class IngameGoldUI : public engine::Behaviour {
+class IngameGoldUI : public engine::Behaviour, public TowerDefense::MatchGoldView {
 public:
     static constexpr int PRE_FILLED_COINS = 20;
     static thread_local engine::WeakRef<IngameGoldUI> Instance;
@@ -41,11 +42,11 @@ public:
     void Awake() override;
     void Start() override;
 
-    void EarnGoldAt(engine::Vec3 goldEarnLocation, int goldEarn);
+    void EarnGoldAt(engine::Vec3 goldEarnLocation, int goldEarn) override;
     // Stars of the won match (1 to 3), kept in the victory popup.
-    void SetWinStar(int starWin);
-    void WinGame();
-    void LoseGame();
+    void SetWinStar(int starWin) override;
+    void WinGame() override;
+    void LoseGame() override;
     // The result popups' ad button: a completed rewarded ad pays the match's gold once more.
     void DoubleRewardAdWatch();
     // A coin landed.
@@ -56,7 +57,7 @@ public:
     // Wall-clock seconds since the match started.
     double MatchSeconds() const;
     // WinGame or LoseGame has run in this match.
-    bool HasMatchEnded() const { return matchEnded_; }
+    bool HasMatchEnded() const override { return matchEnded_; }
     bool IsRewardDoubled() const { return rewardDoubled_; }
 
 private:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "battle/MonsterData.h"
 #include "engine/tween/Tweens.h"
-#include "match/MonsterData.h"
 
 namespace Quarlow::UI {
 

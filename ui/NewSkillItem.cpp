@@ -1,8 +1,8 @@
 #include "ui/NewSkillItem.h"
 
+#include "battle/SkillData.h"
 #include "engine/GameObject.h"
 #include "engine/tween/Tweens.h"
-#include "skills/SkillData.h"
 
 namespace Quarlow::UI {
 

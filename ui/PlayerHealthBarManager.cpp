@@ -10,6 +10,7 @@ void PlayerHealthBarManager::Awake() {
         return;
     }
     Instance = this;
+    TowerDefense::PlayerHealthBars::Current = this;
 }
 
 CharacterHealthBar* PlayerHealthBarManager::GetHealthBar(TowerDefense::Character* characterData) {
@@ -25,9 +26,10 @@ CharacterHealthBar* PlayerHealthBarManager::GetHealthBar(TowerDefense::SubTower*
     return bar;
 }
 
-void PlayerHealthBarManager::UpdateHealthBar(CharacterHealthBar* towerHealthBar,
+void PlayerHealthBarManager::UpdateHealthBar(TowerDefense::HealthBarView* view,
                                              engine::Vec3 newPos) {
-    if (!InPool(towerHealthBar)) return;
+    auto* towerHealthBar = dynamic_cast<CharacterHealthBar*>(view);
+    if (!towerHealthBar || !InPool(towerHealthBar)) return;
     towerHealthBar->MoveToWorldPoint(newPos);
 }
 

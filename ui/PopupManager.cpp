@@ -15,6 +15,7 @@ void PopupManager::Awake() {
         return;
     }
     Instance = this;
+    TowerDefense::MatchPopups::Current = this;
 }
 
 void PopupManager::OnDestroy() {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "battle/FightViews.h"
 #include "core/ItemType.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
@@ -23,7 +24,7 @@ struct PopupObjectData {
 // Shows and hides the popups of one scene. Opening pauses the game (time scale 0) and shows the
 // shared popup layer; CloseAllPopup resumes at the player's speed. Several popups may be up at
 // once; there is no stack.
-class PopupManager : public engine::Behaviour {
+class PopupManager : public engine::Behaviour, public TowerDefense::MatchPopups {
 public:
     static thread_local engine::WeakRef<PopupManager> Instance;
 
@@ -42,7 +43,8 @@ public:
     // when no popup has that number.
     void OpenPopupInt(int popupNumber);
     void CloseAllPopup();
-    void OpenOutOfStuffPopup(ItemType missingItem, bool closeAllPopup);
+    void OpenOutOfStuffPopup(ItemType missingItem, bool closeAllPopup) override;
+    void OpenLevelUpChoice() override { OpenPopupEnum(PopupType::WaveClear, true); }
     void OpenRewardPopup(const std::vector<TowerDefense::LevelReward>& levelRewards);
     // Neither pauses nor shows the layer: the notice hides itself on a game-time timer.
     void OpenEndLessPopup();

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "battle/SkillData.h"
 #include "core/Events.h"
 #include "core/GameData.h"
 #include "core/GameValue.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
-#include "skills/SkillData.h"
 
 namespace Quarlow::UI {
 

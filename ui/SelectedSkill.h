@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SkillIconView.h"
 #include "engine/Behaviour.h"
 #include "engine/WeakRef.h"
 #include "engine/ui/Widgets.h"
@@ -12,7 +13,7 @@ namespace Quarlow::UI {
 
 // One icon of the selected-skills strip: the skill's level, and for a slot skill a reload shown
 // on its own game-time timer that holds still while the slot is stunned.
-class SelectedSkill : public engine::Behaviour {
+class SelectedSkill : public engine::Behaviour, public TowerDefense::SkillIconView {
 public:
     int SkillId = 0;
     engine::WeakRef<engine::Image> skillIcon;
@@ -30,9 +31,10 @@ public:
     void Update() override;
 
     void Initialization(const TowerDefense::SkillData* skill);
-    void StartCooldown(float cooldownTime);
-    void IsSpawn();
-    void IsStunned(float stunDuration);
+    void StartCooldown(float cooldownTime) override;
+    void IsSpawn() override;
+    void IsStunned(float stunDuration) override;
+    int IconSkillId() const override { return SkillId; }
     void UpgradeLevel();
 
     // A level text with its border: "MAX" past the highest level, in the game-wide colours.

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "battle/ObjectSpawner.h"
+#include "battle/SkillData.h"
 #include "core/GameEventManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "skills/SkillData.h"
 #include "ui/SelectedSkill.h"
 
 namespace Quarlow::UI {

@@ -12,6 +12,7 @@ void TextDamageManager::Awake() {
         return;
     }
     Instance = this;
+    TowerDefense::DamageNumbers::Current = this;
 }
 
 void TextDamageManager::Start() {

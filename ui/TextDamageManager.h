@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "battle/FightViews.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/WeakRef.h"
@@ -16,7 +17,7 @@ namespace Quarlow::UI {
 
 // The damage-number service: 10 numbers made on the first frame and reused; a new one is made
 // only when every number is shown.
-class TextDamageManager : public engine::Behaviour {
+class TextDamageManager : public engine::Behaviour, public TowerDefense::DamageNumbers {
 public:
     static constexpr int PRE_FILLED_NUMBERS = 10;
     static thread_local engine::WeakRef<TextDamageManager> Instance;
@@ -29,7 +30,7 @@ public:
     void Start() override;
     // The number now showing `damage` over the character; it stays hidden when the character is
     // missing or inactive. Null only when no number can be made.
-    TextDamageUI* GetTextBar(TowerDefense::Character* characterData, int damage);
+    TextDamageUI* GetTextBar(TowerDefense::Character* characterData, int damage) override;
 
 private:
     TextDamageUI* CreateNumber();

@@ -4,19 +4,19 @@
 #include "engine/GameObject.h"
 #include "engine/WeakRef.h"
 #include "engine/ui/Widgets.h"
+#include "match/WaveBarView.h"
 
 namespace Quarlow::UI {
 
 // The match's progress toward the boss; the boss icon pulses once when the boss time is reached.
-class WaveBarUI : public engine::Behaviour {
+class WaveBarUI : public engine::Behaviour, public TowerDefense::WaveBarView {
 public:
     engine::WeakRef<engine::Image> timerBar;
     engine::WeakRef<engine::GameObject> bossIcon;
     bool isPlayAnim = false;
 
-    void UpdateTimer(float currentTime, float bossTime);
-    // Endless matches have no boss to count down to.
-    void DisableBar();
+    void UpdateTimer(float currentTime, float bossTime) override;
+    void DisableBar() override;
 };
 
 }  // namespace Quarlow::UI

@@ -1,6 +1,6 @@
 #include "ui/WaveClearCombineIcon.h"
 
-#include "skills/SkillData.h"
+#include "battle/SkillData.h"
 
 namespace Quarlow::UI {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "battle/ObjectSpawner.h"
+#include "battle/SkillData.h"
 #include "core/GameData.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
-#include "skills/SkillData.h"
 #include "skills/SkillManager.h"
 #include "ui/PopupManager.h"
 #include "ui/WaveClearSkillButton.h"

@@ -1,7 +1,7 @@
 #include "ui/WaveClearSkillButton.h"
 
+#include "battle/SkillData.h"
 #include "core/Events.h"
-#include "skills/SkillData.h"
 #include "skills/SkillManager.h"
 #include "ui/PopupManager.h"
 #include "ui/SelectedSkill.h"

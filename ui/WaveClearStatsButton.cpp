@@ -1,8 +1,8 @@
 #include "ui/WaveClearStatsButton.h"
 
 #include "battle/ObjectSpawner.h"
+#include "battle/SkillData.h"
 #include "core/Events.h"
-#include "skills/SkillData.h"
 #include "skills/SkillManager.h"
 #include "ui/SelectedSkill.h"
 #include "ui/WaveClearCombineIcon.h"

@@ -68,7 +68,7 @@ inline constexpr bool ALWAYS_FALSE = false;
 template <class X>
 inline constexpr bool IS_SCENE_OBJECT_TYPE =
     std::is_same_v<X, GameObject> || std::is_same_v<X, Transform> ||
-    std::is_base_of_v<Component, X>;
+    std::is_base_of_v<Component, X> || std::is_base_of_v<ComponentInterface, X>;
 
 bool ReadInteger(const Json& j, long long lo, long long hi, long long& out, ReadContext& ctx,
                  const std::string& ptr);
@@ -95,7 +95,8 @@ bool IsA(const Component* c) {
 template <class X>
 bool ReadObjectRef(const Json& j, X*& out, ReadContext& ctx, const std::string& ptr) {
     bool (*isA)(const Component*) = nullptr;
-    if constexpr (std::is_base_of_v<Component, X>) isA = &IsA<X>;
+    if constexpr (std::is_base_of_v<Component, X> || std::is_base_of_v<ComponentInterface, X>)
+        isA = &IsA<X>;
     GameObject* target = nullptr;
     out = nullptr;
     if (!ReadObjectPath(j, isA, typeid(X), target, ctx, ptr)) return false;

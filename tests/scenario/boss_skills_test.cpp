@@ -7,11 +7,11 @@
 
 #include "GameplayFixture.h"
 #include "battle/Boss.h"
+#include "battle/BossSkillSlot.h"
+#include "battle/MonsterData.h"
 #include "battle/Tower.h"
 #include "engine/Figure.h"
-#include "match/MonsterData.h"
 #include "skills/BossChargeSkill.h"
-#include "skills/BossSkillSlot.h"
 #include "skills/SkillBag.h"
 #include "skills/SkillSlot.h"
 

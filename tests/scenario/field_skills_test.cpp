@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "GameplayFixture.h"
+#include "battle/MonsterData.h"
+#include "battle/SkillData.h"
 #include "battle/Tower.h"
 #include "core/DamageLedger.h"
 #include "core/IngameGlobalData.h"
 #include "engine/Figure.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/tween/Tweens.h"
-#include "match/MonsterData.h"
 #include "skills/Blackhole.h"
 #include "skills/FieldSkillsContent.h"
-#include "skills/SkillData.h"
 #include "skills/ThunderCloud.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "ui/ActiveSkillButton.h"
 #include "ui/BaseExpBar.h"
 #include "ui/BaseHealthBar.h"
+#include "ui/WaveBarUI.h"
 
 namespace match_content_test {
 
@@ -95,8 +96,9 @@ TEST_F(ShippedMatchContent, FirstCampaignLevelRunsToItsBossHeadless) {
     ASSERT_TRUE(
         RunUntil([&] { return bosses.size() == 1; }, level->BossData.TimeStartSpawning + 5));
     EXPECT_EQ(bosses.events[0].Boss, level->BossData.MonsterObjectData);
-    ASSERT_TRUE(Spawner()->waveBarUI->timerBar);
-    EXPECT_FLOAT_EQ(Spawner()->waveBarUI->timerBar->fillAmount, 1);
+    auto* waveBar = dynamic_cast<Quarlow::UI::WaveBarUI*>(Spawner()->waveBarUI.Get());
+    ASSERT_TRUE(waveBar && waveBar->timerBar);
+    EXPECT_FLOAT_EQ(waveBar->timerBar->fillAmount, 1);
     EXPECT_EQ(GameData::Instance->CurrentLevelId, 1);
     EXPECT_GT(PlayerResources::Instance->EncounterMonsterId.size(), 1u);
     EXPECT_TRUE(Errors().empty()) << Errors().front();

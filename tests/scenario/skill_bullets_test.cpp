@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "GameplayFixture.h"
+#include "battle/MonsterData.h"
+#include "battle/SkillData.h"
 #include "battle/Tower.h"
 #include "core/DamageLedger.h"
 #include "core/IngameGlobalData.h"
 #include "engine/Effect.h"
 #include "engine/Figure.h"
-#include "match/MonsterData.h"
 #include "skills/MeteorSkill.h"
 #include "skills/MeteorSkillBullet.h"
 #include "skills/MissileBullet.h"
 #include "skills/SkillBullet.h"
 #include "skills/SkillBulletsContent.h"
-#include "skills/SkillData.h"
 #include "skills/SkillEffect.h"
 #include "skills/SkillLazerBullet.h"
 

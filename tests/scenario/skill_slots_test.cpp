@@ -8,16 +8,16 @@
 
 #include "GameplayFixture.h"
 #include "battle/Monster.h"
+#include "battle/MonsterData.h"
+#include "battle/SkillData.h"
 #include "battle/SummonUnit.h"
 #include "battle/Tower.h"
 #include "engine/GameObject.h"
 #include "engine/physics/BoxCollider.h"
-#include "match/MonsterData.h"
 #include "match/MonsterSpawner.h"
 #include "skills/Blackhole.h"
 #include "skills/FireboltSkill.h"
 #include "skills/SkillBag.h"
-#include "skills/SkillData.h"
 #include "skills/SkillSlot.h"
 #include "skills/ThunderCloud.h"
 
@@ -158,8 +158,10 @@ protected:
         EXPECT_NE(data, nullptr) << skill;
         tower->AddLinkedTower(data);
         RunFrames(1);  // the slot's first frame
-        EXPECT_FALSE(tower->skillBag->skills.empty());
-        return tower->skillBag->skills.empty() ? nullptr : tower->skillBag->skills.back().Get();
+        EXPECT_FALSE(static_cast<SkillBag*>(tower->skillBag)->skills.empty());
+        return static_cast<SkillBag*>(tower->skillBag)->skills.empty()
+                   ? nullptr
+                   : static_cast<SkillBag*>(tower->skillBag)->skills.back().Get();
     }
 
     Monster* Spawn(float x) {

@@ -9,14 +9,14 @@
 
 #include "GameplayFixture.h"
 #include "battle/Bullet.h"
+#include "battle/MonsterData.h"
 #include "battle/ObjectSpawner.h"
+#include "battle/SkillData.h"
 #include "battle/SubTower.h"
 #include "battle/SubTowerContent.h"
 #include "battle/Tower.h"
 #include "engine/Figure.h"
 #include "engine/physics/BoxCollider.h"
-#include "match/MonsterData.h"
-#include "skills/SkillData.h"
 #include "skills/SkillSlotSummon.h"
 #include "skills/SkillsContent.h"
 #include "ui/CharacterHealthBar.h"
@@ -377,7 +377,7 @@ TEST_F(SubTowerTest, ItsFirstHitLendsItAHealthBarThatMovesToTheAnchorOfEachStage
     ASSERT_NE(st, nullptr);
     EXPECT_FALSE(st->towerHealthBar);
     st->Attacked(10);
-    Quarlow::UI::CharacterHealthBar* bar = st->towerHealthBar.Get();
+    auto* bar = dynamic_cast<Quarlow::UI::CharacterHealthBar*>(st->towerHealthBar.Get());
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsLentTo(st));
     const auto expectAt = [&](std::size_t anchor) {

@@ -12,6 +12,8 @@
 #include "GameplayFixture.h"
 #include "battle/Bullet.h"
 #include "battle/DroneSummonUnit.h"
+#include "battle/MonsterData.h"
+#include "battle/SkillData.h"
 #include "battle/SummonBuilding.h"
 #include "battle/SummonGroupPoint.h"
 #include "battle/SummonUnit.h"
@@ -21,9 +23,7 @@
 #include "engine/Effect.h"
 #include "engine/Time.h"
 #include "engine/physics/BoxCollider.h"
-#include "match/MonsterData.h"
 #include "skills/MineSkill.h"
-#include "skills/SkillData.h"
 #include "skills/SkillSlotSummon.h"
 #include "skills/SummonSkillsContent.h"
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "battle/Boss.h"
+#include "battle/BossSkillSlot.h"
 #include "battle/Monster.h"
+#include "battle/MonsterData.h"
 #include "battle/MonsterRange.h"
 #include "battle/SummonUnit.h"
 #include "core/Events.h"
@@ -14,8 +16,6 @@
 #include "engine/Figure.h"
 #include "engine/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "match/MonsterData.h"
-#include "skills/BossSkillSlot.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "battle/Bullet.h"
 #include "battle/HeroData.h"
 #include "battle/Monster.h"
+#include "battle/MonsterData.h"
 #include "battle/Tower.h"
 #include "battle/TowerRange.h"
 #include "core/CoreContent.h"
@@ -21,7 +22,6 @@
 #include "engine/content/ContentDatabase.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/physics/BoxCollider.h"
-#include "match/MonsterData.h"
 #include "skills/SkillsContent.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "battle/BattleContent.h"
 #include "battle/Boss.h"
+#include "battle/BossSkillSlot.h"
 #include "core/CoreContent.h"
 #include "engine/Figure.h"
 #include "engine/World.h"
@@ -19,7 +20,6 @@
 #include "match/MatchContent.h"
 #include "skills/BossAttackSpeedRageSkill.h"
 #include "skills/BossChargeSkill.h"
-#include "skills/BossSkillSlot.h"
 #include "skills/SkillsContent.h"
 #include "ui/GameContent.h"
 

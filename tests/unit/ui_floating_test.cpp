@@ -85,7 +85,8 @@ struct FloatingTest : ::testing::Test {
     }
     // A hit as the character side handles it: add to a shown number, else ask for a new one.
     void Hit(Character* c, int dam) {
-        if (TextDamageUI* n = c->characterTextDamage.Get(); n && n->IsShowingFor(c)) {
+        if (auto* n = dynamic_cast<TextDamageUI*>(c->characterTextDamage.Get());
+            n && n->IsShowingFor(c)) {
             n->ExtraDamage(dam);
         } else {
             c->characterTextDamage = numbers->GetTextBar(c, dam);
@@ -204,7 +205,7 @@ TEST_F(FloatingTest, HitsWithinTwoSecondsAddUpAndTheNumberHidesTwoSecondsAfterTh
         Hit(c, 10);
         Frame(20);  // 0.4 s between hits
     }
-    TextDamageUI* n = c->characterTextDamage.Get();
+    auto* n = dynamic_cast<TextDamageUI*>(c->characterTextDamage.Get());
     ASSERT_EQ(n, numbers->textDamagePool[0].Get());
     EXPECT_TRUE(n->IsShown());
     EXPECT_EQ(n->dam, 50);
@@ -218,13 +219,13 @@ TEST_F(FloatingTest, HitsWithinTwoSecondsAddUpAndTheNumberHidesTwoSecondsAfterTh
     EXPECT_EQ(TextOf(n), "0");
 
     Hit(c, 7);  // a later hit starts a fresh number
-    EXPECT_EQ(c->characterTextDamage->dam, 7);
+    EXPECT_EQ(dynamic_cast<TextDamageUI*>(c->characterTextDamage.Get())->dam, 7);
 }
 
 TEST_F(FloatingTest, NumbersStayOverTheFirstHitUntilTheNextOne) {
     Character* c = Spawn({1, 0, 0});
     Hit(c, 5);
-    TextDamageUI* n = c->characterTextDamage.Get();
+    auto* n = dynamic_cast<TextDamageUI*>(c->characterTextDamage.Get());
     Vec2 first = Quarlow::UI::CanvasPointOf(n->gameObject());
     EXPECT_FLOAT_EQ(first.y, Projected({1, 0.5f, 0}).y);
     c->transform().SetPosition({3, 0, 0});
@@ -242,11 +243,11 @@ TEST_F(FloatingTest, MissingOrInactiveCharactersGetNoNumber) {
     Character* c = Spawn({0, 0, 0});
     c->gameObject()->SetActive(false);
     Hit(c, 10);
-    EXPECT_FALSE(c->characterTextDamage->IsShown());
+    EXPECT_FALSE(dynamic_cast<TextDamageUI*>(c->characterTextDamage.Get())->IsShown());
 
     c->gameObject()->SetActive(true);
     Hit(c, 10);
-    TextDamageUI* n = c->characterTextDamage.Get();
+    auto* n = dynamic_cast<TextDamageUI*>(c->characterTextDamage.Get());
     ASSERT_TRUE(n->IsShown());
     c->gameObject()->SetActive(false);
     n->ExtraDamage(4);  // the character left between hits

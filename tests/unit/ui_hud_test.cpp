@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "battle/HeroData.h"
+#include "battle/MonsterData.h"
+#include "battle/SkillData.h"
 #include "battle/Tower.h"
 #include "core/CommonFunction.h"
 #include "core/Events.h"
@@ -14,8 +16,6 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "match/MonsterData.h"
-#include "skills/SkillData.h"
 #include "ui/ActiveSkillButton.h"
 #include "ui/BaseExpBar.h"
 #include "ui/BaseHealthBar.h"

@@ -1,4 +1,4 @@
-#include "skills/SkillData.h"
+#include "battle/SkillData.h"
 
 namespace Quarlow::TowerDefense {
 

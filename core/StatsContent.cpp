@@ -1,4 +1,4 @@
-#include "match/StatsContent.h"
+#include "core/StatsContent.h"
 
 namespace Quarlow::TowerDefense {
 

@@ -1,4 +1,4 @@
-#include "skills/BossSkillSlot.h"
+#include "battle/BossSkillSlot.h"
 
 #include "battle/Boss.h"
 #include "battle/SubTower.h"

@@ -1,16 +1,16 @@
-#include "skills/Tomb.h"
+#include "battle/Tomb.h"
 
 #include <algorithm>
 
 #include "battle/Monster.h"
 #include "battle/ObjectSpawner.h"
+#include "battle/SkillData.h"
 #include "battle/Tower.h"
 #include "core/IngameGlobalData.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "skills/SkillData.h"
 
 namespace Quarlow::TowerDefense {
 

@@ -1,4 +1,4 @@
-#include "skills/MonsterMeteorBullet.h"
+#include "battle/MonsterMeteorBullet.h"
 
 #include <algorithm>
 

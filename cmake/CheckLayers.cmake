@@ -1,0 +1,42 @@
+# Fails when a source file includes a header of a layer above its own, or when game code outside
+# the window front end includes SDL. Run as a script:
+#   cmake -DSOURCE_DIR=<root> -DLAYERS=engine,core,... -P cmake/CheckLayers.cmake
+# Layers are listed bottom first; a folder may include its own headers and those of the layers
+# listed before it. engine/backend/sdl and app/ are the only places SDL may appear.
+string(REPLACE "," ";" LAYERS "${LAYERS}")
+if(NOT SOURCE_DIR OR NOT LAYERS)
+  message(FATAL_ERROR "CheckLayers: give SOURCE_DIR and LAYERS")
+endif()
+
+set(problems 0)
+list(LENGTH LAYERS layer_count)
+math(EXPR last "${layer_count} - 1")
+foreach(rank RANGE ${last})
+  list(GET LAYERS ${rank} layer)
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+  foreach(f ${files})
+    file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line ${lines})
+      if(line MATCHES "#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/")
+        set(target_layer ${CMAKE_MATCH_1})
+        list(FIND LAYERS ${target_layer} target_rank)
+        if(target_rank GREATER rank)
+          message(SEND_ERROR "${f}: includes ${target_layer}/, a layer above ${layer}: ${line}")
+          math(EXPR problems "${problems} + 1")
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<SDL")
+        if(NOT layer STREQUAL "app" AND NOT f MATCHES "^engine/backend/sdl/")
+          message(SEND_ERROR "${f}: includes SDL outside the window front end: ${line}")
+          math(EXPR problems "${problems} + 1")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(problems GREATER 0)
+  message(FATAL_ERROR "${problems} include(s) against the layer order (${LAYERS})")
+endif()
+if(STAMP)
+  file(TOUCH ${STAMP})
+endif()

@@ -10,18 +10,6 @@
 
 namespace Quarlow::TowerDefense {
 
-inline const engine::content::EnumInfo<GameMode>& DescribeEnum(GameMode) {
-    static const engine::content::EnumInfo<GameMode> info{
-        "GameMode", {{"Campaign", GameMode::Campaign}, {"Endless", GameMode::Endless}}};
-    return info;
-}
-
-inline const engine::content::EnumInfo<GameSpeed>& DescribeEnum(GameSpeed) {
-    static const engine::content::EnumInfo<GameSpeed> info{
-        "GameSpeed", {{"x1", GameSpeed::x1}, {"x2", GameSpeed::x2}}};
-    return info;
-}
-
 void Describe(engine::content::Schema<InGameData>& s) {
     // Every tuning number must be authored: a missing one would silently be 0.
     s.Field("TOWER_HEALTH_RESTORE_AMOUNT", &InGameData::TOWER_HEALTH_RESTORE_AMOUNT)
@@ -60,6 +48,7 @@ void Describe(engine::content::Schema<InGameData>& s) {
 
 void Describe(engine::content::Schema<GameData>& s) {
     s.Field("IngameData", &GameData::IngameData).Required();
+    s.Field("Stage", &GameData::Stage);
     s.Field("NotMaxLevelBorderSprite", &GameData::NotMaxLevelBorderSprite);
     s.Field("MaxLevelBorderSprite", &GameData::MaxLevelBorderSprite);
     s.Field("NotMaxLevelTextColor", &GameData::NotMaxLevelTextColor);

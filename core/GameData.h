@@ -6,6 +6,7 @@
 #include "core/EnergyDisplay.h"
 #include "core/GameMode.h"
 #include "core/InGameData.h"
+#include "core/StageData.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -21,6 +22,8 @@ public:
 
     // Authored; the content store owns the record for the whole run.
     InGameData* IngameData = nullptr;
+    // The authored campaign.
+    StageData* Stage = nullptr;
     // Sprites are named as the widgets name them; the front end looks them up.
     std::string NotMaxLevelBorderSprite;
     std::string MaxLevelBorderSprite;

@@ -6,9 +6,9 @@
 #include "core/Events.h"
 #include "core/GameEventListener.h"
 #include "core/LevelInfo.h"
+#include "core/StageData.h"
 #include "engine/Behaviour.h"
 #include "engine/WeakRef.h"
-#include "match/StageData.h"
 
 namespace engine::content {
 template <class T>

@@ -2,11 +2,11 @@
 
 #include "battle/MonsterData.h"
 #include "core/LevelInfo.h"
+#include "core/StageData.h"
 #include "core/StatsContent.h"
 #include "engine/content/Schema.h"
 #include "match/LevelData.h"
 #include "match/MonsterSpawner.h"
-#include "match/StageData.h"
 #include "match/SubSpawner.h"
 #include "match/WaveMonsterData.h"
 

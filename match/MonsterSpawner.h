@@ -6,6 +6,7 @@
 
 #include "core/Events.h"
 #include "core/GameEventListener.h"
+#include "core/StageData.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -13,7 +14,6 @@
 #include "engine/content/References.h"
 #include "engine/ui/Widgets.h"
 #include "match/LevelData.h"
-#include "match/StageData.h"
 #include "match/WaveBarView.h"
 #include "match/WaveMonsterData.h"
 

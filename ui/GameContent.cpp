@@ -13,6 +13,7 @@
 #include "skills/SkillsContent.h"
 #include "skills/SummonSkillsContent.h"
 #include "ui/ChoiceContent.h"
+#include "ui/MenuContent.h"
 #include "ui/ResultContent.h"
 #include "ui/UiContent.h"
 
@@ -32,5 +33,6 @@ void RegisterGameContent() {
         Quarlow::UI::RegisterUiContent();
         Quarlow::UI::RegisterChoiceContent();
         Quarlow::UI::RegisterResultContent();
+        Quarlow::UI::RegisterMenuContent();
     });
 }

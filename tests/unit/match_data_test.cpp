@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/CommonFunction.h"
+#include "core/StageData.h"
 #include "engine/content/ContentDatabase.h"
 #include "match/DataClone.h"
 #include "match/LevelData.h"
 #include "match/MatchContent.h"
-#include "match/StageData.h"
 
 namespace match_data_test {
 

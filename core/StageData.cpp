@@ -1,4 +1,4 @@
-#include "match/StageData.h"
+#include "core/StageData.h"
 
 namespace Quarlow::TowerDefense {
 

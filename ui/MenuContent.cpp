@@ -1,0 +1,132 @@
+#include "ui/MenuContent.h"
+
+#include <string>
+
+#include "core/StaticValue.h"
+#include "engine/Figure.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/ContentDatabase.h"
+#include "engine/content/Schema.h"
+#include "ui/CampaignLevelItem.h"
+#include "ui/CampaignPopup.h"
+#include "ui/CampaignStarItem.h"
+#include "ui/EndlessModeLockedPopup.h"
+#include "ui/LoadingUI.h"
+#include "ui/MainMenuTab.h"
+#include "ui/MainMenuUIManager.h"
+#include "ui/ModeSelect.h"
+
+namespace Quarlow::UI {
+
+using engine::content::Schema;
+
+// Described with the other popups.
+void Describe(Schema<BasePopup>& s);
+
+void Describe(Schema<MainMenuUIManager>& s) {
+    s.Field("mainMenuTabs", &MainMenuUIManager::mainMenuTabs);
+    s.Field("skeletonAnimation", &MainMenuUIManager::skeletonAnimation);
+    s.Field("goldText", &MainMenuUIManager::goldText);
+    s.Field("gemText", &MainMenuUIManager::gemText);
+    s.Field("energyText", &MainMenuUIManager::energyText);
+    s.Field("energyTimer", &MainMenuUIManager::energyTimer);
+    s.Field("energyTimerObject", &MainMenuUIManager::energyTimerObject);
+    s.Field("playButtons", &MainMenuUIManager::playButtons);
+}
+
+void Describe(Schema<MainMenuTab>& s) {
+    s.Field("tabObject", &MainMenuTab::tabObject);
+    s.Field("activeTab", &MainMenuTab::activeTab);
+    s.Field("inactiveTab", &MainMenuTab::inactiveTab);
+    s.Field("tabButton", &MainMenuTab::tabButton);
+}
+
+void Describe(Schema<ModeSelect>& s) {
+    s.Field("campaignTab", &ModeSelect::campaignTab).Required();
+    s.Field("endlessTab", &ModeSelect::endlessTab).Required();
+}
+
+void Describe(Schema<ModeSelectTab>& s) {
+    s.Field("modeImage", &ModeSelectTab::modeImage);
+    s.Field("activeSprite", &ModeSelectTab::activeSprite);
+    s.Field("inactiveSprite", &ModeSelectTab::inactiveSprite);
+    s.Field("modeSelect", &ModeSelectTab::modeSelect).Required();
+    s.Field("currentMode", &ModeSelectTab::currentMode);
+    s.Field("modeGameObjectPlayButton", &ModeSelectTab::modeGameObjectPlayButton);
+    s.Field("modeButton", &ModeSelectTab::modeButton);
+}
+
+void Describe(Schema<CampaignPopup>& s) {
+    s.Inherit<BasePopup>();
+    s.Field("campaignLevelItems", &CampaignPopup::campaignLevelItems).NonEmpty();
+    s.Field("stageText", &CampaignPopup::stageText);
+    s.Field("levelText", &CampaignPopup::levelText);
+    s.Field("stageImage", &CampaignPopup::stageImage);
+    s.Field("campaignStarItems", &CampaignPopup::campaignStarItems);
+    s.Field("previousButton", &CampaignPopup::previousButton);
+    s.Field("nextButton", &CampaignPopup::nextButton);
+    s.Field("loadingScene", &CampaignPopup::loadingScene);
+    s.Field("playButton", &CampaignPopup::playButton);
+}
+
+void Describe(Schema<CampaignLevelItem>& s) {
+    s.Field("lockObject", &CampaignLevelItem::lockObject);
+    s.Field("levelTextObject", &CampaignLevelItem::levelTextObject);
+    s.Field("levelText", &CampaignLevelItem::levelText);
+    s.Field("itemImage", &CampaignLevelItem::itemImage);
+    s.Field("campaignStar", &CampaignLevelItem::campaignStar);
+    s.Field("levelButton", &CampaignLevelItem::levelButton);
+}
+
+void Describe(Schema<CampaignStarItem>& s) {
+    s.Field("activeStar", &CampaignStarItem::activeStar);
+    s.Field("inactiveStar", &CampaignStarItem::inactiveStar);
+}
+
+void Describe(Schema<CampaignStarCondion>& s) {
+    s.Field("campaignStar", &CampaignStarCondion::campaignStar);
+    s.Field("starConditionText", &CampaignStarCondion::starConditionText);
+}
+
+void Describe(Schema<EndlessModeLockedPopup>& s) {
+    s.Inherit<BasePopup>();
+    s.Field("lockText", &EndlessModeLockedPopup::lockText);
+    s.Field("reqText", &EndlessModeLockedPopup::reqText);
+}
+
+void Describe(Schema<LoadingUI>& s) {
+    s.Field("comingText", &LoadingUI::comingText);
+}
+
+void RegisterMenuContent() {
+    using engine::content::ComponentRegistry;
+    ComponentRegistry::Register<MainMenuUIManager>("MainMenuUIManager");
+    ComponentRegistry::Register<MainMenuTab>("MainMenuTab");
+    ComponentRegistry::Register<ModeSelect>("ModeSelect");
+    ComponentRegistry::Register<ModeSelectTab>("ModeSelectTab");
+    ComponentRegistry::Register<CampaignPopup>("CampaignPopup");
+    ComponentRegistry::Register<CampaignLevelItem>("CampaignLevelItem");
+    ComponentRegistry::Register<CampaignStarItem>("CampaignStarItem");
+    ComponentRegistry::Register<CampaignStarCondion>("CampaignStarCondion");
+    ComponentRegistry::Register<EndlessModeLockedPopup>("EndlessModeLockedPopup");
+    ComponentRegistry::Register<LoadingUI>("LoadingUI");
+}
+
+void MainMenuScene::Register(engine::SceneManager& scenes,
+                             const engine::content::ContentDatabase* db) {
+    const std::string name(TowerDefense::STATIC_VALUE::MAINMENU_SCENE);
+    scenes.RegisterBuilder(name, [name, db](engine::Scene& scene) {
+        const engine::content::ContentDatabase* content =
+            db ? db : engine::content::ContentDatabase::Current();
+        if (!content) {
+            engine::Log::Error("No content is loaded; the scene " + name + " stays empty");
+            return;
+        }
+        content->BuildScene(name, scene);
+    });
+}
+
+}  // namespace Quarlow::UI

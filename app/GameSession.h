@@ -71,7 +71,7 @@ public:
 
     // What the front end does when the game closes: the save coordinator writes the record and
     // the cloud answers. Safe to call more than once, and without saves. The destructor does not
-    // save: a run that stops on an error before its match leaves the file as it found it.
+    // save: a run that ends without Quit leaves the file as it found it.
     void Quit();
 
     // Cloud answers arrive on a later frame: pumps until the worker is idle and the answer is in.

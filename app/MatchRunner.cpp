@@ -1,57 +1,31 @@
 #include "app/MatchRunner.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/GameSession.h"
 #include "app/MatchWatch.h"
 #include "app/SimPolicy.h"
-#include "battle/Tower.h"
 #include "core/GameData.h"
 #include "core/PlayerResources.h"
 #include "core/StageData.h"
 #include "core/StaticValue.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/World.h"
 #include "engine/content/ContentDatabase.h"
-#include "engine/ui/Widgets.h"
-#include "match/GameplayScene.h"
-#include "match/MonsterSpawner.h"
-#include "progress/LoginBookkeeping.h"
-#include "progress/SaveGameManager.h"
-#include "services/CloudServices.h"
-#include "ui/GameContent.h"
-#include "ui/IngameGoldUI.h"
-#include "ui/PopupManager.h"
+#include "core/StageData.h"
 
 namespace brindle_app {
 
 using namespace Quarlow::TowerDefense;
-using Quarlow::UI::PopupManager;
-using Quarlow::UI::PopupType;
 
 namespace {
 
-constexpr float FRAME_TIME = 1.0f / 60.0f;
 constexpr const char* CAMPAIGN_ID = "stages/campaign";
 std::string Fixed(double v, int decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     return buf;
-}
-
-// Cloud answers arrive on a later frame: pump until the worker is idle and the answer is in.
-void Settle(engine::World& world, int frames = 3) {
-    for (int i = 0; i < frames; ++i) {
-        world.System<CloudServices>().WaitIdle();
-        world.Frame(0);
-    }
 }
 
 }  // namespace
@@ -73,28 +47,23 @@ std::string MatchRunner::LevelName() const {
 }
 
 bool MatchRunner::Run(SimResult& result, std::string& error) {
-    RegisterGameContent();
-    engine::content::ContentDatabase db;
-    if (!db.LoadDirectory(options_.dataDir)) {
-        // The game carries on with what loaded; so does the sim, loudly.
-        for (const auto& p : db.problems()) engine::Log::Warning("content: " + p.ToString());
-    }
-    engine::content::ContentDatabase::SetCurrent(&db);
-    struct ResetCurrent {
-        ~ResetCurrent() { engine::content::ContentDatabase::SetCurrent(nullptr); }
-    } resetCurrent;
+    GameSession session({options_.seed, options_.saveDir});
+    session.LoadContent(options_.dataDir);
+    engine::content::ContentDatabase& db = session.content();
 
     const bool tutorial = options_.mode == SimOptions::Mode::Tutorial;
     const bool endless = options_.mode == SimOptions::Mode::Endless;
-    int stage = 0, level = 0;
+    MatchChoice choice;
+    choice.mode = endless ? GameMode::Endless : GameMode::Campaign;
+    if (tutorial) choice.scene = STATIC_VALUE::TUTORIAL_SCENE;
     // Without a save, the player has just reached the level played (endless: the whole campaign),
     // so that the skills unlocked by then are on offer.
     int reachedLevelId = 0;
-    if (options_.mode != SimOptions::Mode::Tutorial) {
+    if (endless) {
         if (const StageData* campaign = db.Get<StageData>(CAMPAIGN_ID)) {
             for (const StageInfo& s : campaign->StageInfos)
                 for (const LevelInfo& l : s.LevelsInStage)
-                    if (endless) reachedLevelId = std::max(reachedLevelId, l.LevelId);
+                    reachedLevelId = std::max(reachedLevelId, l.LevelId);
         }
     }
     if (options_.mode == SimOptions::Mode::Campaign) {
@@ -106,9 +75,10 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
         int total = 0;
         for (const StageInfo& s : campaign->StageInfos)
             total += static_cast<int>(s.LevelsInStage.size());
-        stage = (options_.level - 1) / StageData::LEVELS_PER_STAGE;
-        level = (options_.level - 1) % StageData::LEVELS_PER_STAGE;
-        LevelInfo* info = options_.level >= 1 ? campaign->Find(stage, level) : nullptr;
+        choice.stage = (options_.level - 1) / StageData::LEVELS_PER_STAGE;
+        choice.level = (options_.level - 1) % StageData::LEVELS_PER_STAGE;
+        LevelInfo* info =
+            options_.level >= 1 ? campaign->Find(choice.stage, choice.level) : nullptr;
         if (!info || !info->Level) {
             error = "no campaign level " + std::to_string(options_.level) + " (the campaign has " +
                     std::to_string(total) + ")";
@@ -124,85 +94,24 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
         return false;
     }
 
-    engine::WorldOptions worldOptions;
-    worldOptions.seed = options_.seed;
-    worldOptions.sceneName = "Start";
-    worldOptions.persistentDataPath = options_.saveDir;
-    engine::World world(worldOptions);
-
-    // The start scene's long-lived objects.
-    engine::GameObject* gameDataObject = db.Instantiate("core/game_data");
-    if (!gameDataObject || !gameDataObject->GetComponent<GameData>()) {
-        gameDataObject = engine::GameObject::Create("GameData");
-        gameDataObject->SetActive(false);
-        gameDataObject->AddComponent<GameData>()->IngameData = db.Get<InGameData>("tuning");
-        gameDataObject->SetActive(true);
-    }
-    GameData* gameData = GameData::Instance.Get();
-    engine::GameObject::Create("PlayerResources")->AddComponent<PlayerResources>();
-    PlayerResources* player = PlayerResources::Instance.Get();
-    if (!gameData || !player) {
-        error = "the game-wide state could not be made";
-        return false;
-    }
-
-    GameSave::SaveGameManager* saves = nullptr;
-    player->HighestLevelId =
+    if (error = session.MakeGameWideState(); !error.empty()) return false;
+    session.player()->HighestLevelId =
         options_.reachedLevelId >= 0 ? options_.reachedLevelId : reachedLevelId;
+    // Without a save directory the player is a fresh one in memory and nothing is written.
     if (!options_.saveDir.empty()) {
-        saves = engine::GameObject::Create("SaveGameManager")
-                    ->AddComponent<GameSave::SaveGameManager>();
-        world.System<CloudServices>().SignInAnonymously({});
-        Settle(world);
-        bool loaded = false;
-        saves->CollectAndLoad([&] { loaded = true; });
-        for (int i = 0; i < 20 && !loaded; ++i) Settle(world, 1);
-        if (!loaded) {
-            error = "the save in " + options_.saveDir + " did not load";
-            return false;
-        }
-        LoginBookkeeping::Run(*player, gameData, std::chrono::system_clock::now());
-        gameData->InitStageData();
-        // The menu's play button takes the match's energy; the tutorial is free.
-        const InGameData* tuning = gameData->IngameData;
-        const int cost = tutorial || !tuning ? 0
-                         : endless           ? tuning->ENERGY_PER_ENDLESS
-                                             : tuning->ENERGY_PER_CAMPAIGN;
-        if (player->Energy < cost) {
-            error = "not enough energy to start the match (" + std::to_string(player->Energy) +
-                    " of " + std::to_string(cost) + ")";
-            saves->OnApplicationQuit();
-            Settle(world);
-            return false;
-        }
-        player->Energy -= cost;
+        if (error = session.OpenSaves(); !error.empty()) return false;
     }
-
-    gameData->SelectedMode = endless ? GameMode::Endless : GameMode::Campaign;
-    gameData->SelectedStage = stage;
-    gameData->SelectedLevel = level;
-    GameplayScene::Register(world.scenes(), &db);
-    const std::string sceneName(tutorial ? STATIC_VALUE::TUTORIAL_SCENE
-                                         : STATIC_VALUE::GAMEPLAY_SCENE);
-    world.scenes().LoadScene(sceneName);
-    world.Frame(FRAME_TIME);
-    if (world.scenes().activeSceneName() != sceneName) {
-        error = "the scene " + sceneName + " did not load";
+    if (error = session.StartMatch(choice); !error.empty()) {
+        session.Quit();
         return false;
     }
 
-    MatchWatch watch(world, *policy, options_);
+    MatchWatch watch(session.world(), *policy, options_);
     const double cap = options_.maxSeconds > 0 ? options_.maxSeconds
                        : endless               ? ENDLESS_MAX_SECONDS
                                                : CAMPAIGN_MAX_SECONDS;
     watch.Play(cap, result);
-
-    if (saves) {
-        // What the front end does when the game is closed.
-        saves->OnApplicationQuit();
-        Settle(world);
-    }
-    engine::Time::SetTimeScale(1);
+    session.Quit();
     return true;
 }
 

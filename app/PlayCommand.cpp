@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameSession.h"
 #include "app/MatchRunner.h"
 #include "app/PlayStress.h"
 #include "app/SimPolicy.h"
@@ -33,20 +34,16 @@
 #include "engine/backend/sdl/SdlSceneRenderer.h"
 #include "engine/backend/sdl/SdlText.h"
 #include "engine/backend/sdl/SdlWindow.h"
-#include "engine/content/ContentDatabase.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/LookTable.h"
 #include "engine/render/MotionHistory.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "match/GameplayScene.h"
 #include "match/MonsterSpawner.h"
-#include "progress/LoginBookkeeping.h"
+#include "core/StageData.h"
 #include "progress/SaveGameManager.h"
 #include "services/AudioManager.h"
-#include "services/CloudServices.h"
 #include "services/VibrationManager.h"
-#include "ui/GameContent.h"
 #include "ui/PopupManager.h"
 #include "ui/TextDamageUI.h"
 #include "ui/WaveClearPopup.h"
@@ -79,6 +76,8 @@ struct PlayOptions {
     std::string dumpFile;
     std::string shotDir;
     double shotEvery = 0;
+    // Off only when asked: a game in the window keeps the player's progress.
+    bool keepProgress = true;
 };
 
 template <class T>
@@ -136,15 +135,10 @@ std::string ParseOptions(const Cli& cli, PlayOptions& o) {
         return "--shot-every takes a positive number of seconds, with --shot-dir DIR";
     o.match.dataDir = ResolveDataDir(cli);
     o.match.saveDir = cli.saveDir;
+    o.keepProgress = !cli.Has("no-save");
+    if (!o.keepProgress && !o.match.saveDir.empty())
+        return "--no-save and --save-dir cannot go together";
     return "";
-}
-
-// Cloud answers arrive on a later frame: pump until the worker is idle and the answer is in.
-void Settle(engine::World& world, int frames = 3) {
-    for (int i = 0; i < frames; ++i) {
-        world.System<CloudServices>().WaitIdle();
-        world.Frame(0);
-    }
 }
 
 // The furthest campaign level the player reached (numbered from 1), kept inside the campaign:
@@ -161,73 +155,35 @@ int FurthestLevel(StageData& campaign, const PlayerResources& player) {
     return level;
 }
 
-// The start scene's long-lived objects, the player's save when there is a save directory, and
-// the battle scene. Empty on success, else why the match cannot start.
-std::string SetUpMatch(engine::World& world, engine::content::ContentDatabase& db, SimOptions& o,
-                       bool levelGiven, GameSave::SaveGameManager*& saves) {
-    const bool tutorial = o.mode == SimOptions::Mode::Tutorial;
-    const bool endless = o.mode == SimOptions::Mode::Endless;
+// The game-wide state, the player's save (unless the run opted out), the level (the player's
+// furthest when none was asked for), sound and vibration, and the battle scene. Empty on success,
+// else why the match cannot start.
+std::string SetUpMatch(GameSession& session, SimOptions& o, bool levelGiven, bool keepProgress) {
+    engine::content::ContentDatabase& db = session.content();
     StageData* campaign = nullptr;
     if (o.mode == SimOptions::Mode::Campaign) {
         campaign = db.Get<StageData>(CAMPAIGN_ID);
         if (!campaign) return std::string("the content has no campaign (") + CAMPAIGN_ID + ")";
     }
-    engine::GameObject* gameDataObject = db.Instantiate("core/game_data");
-    if (!gameDataObject || !gameDataObject->GetComponent<GameData>()) {
-        gameDataObject = engine::GameObject::Create("GameData");
-        gameDataObject->SetActive(false);
-        gameDataObject->AddComponent<GameData>()->IngameData = db.Get<InGameData>("tuning");
-        gameDataObject->SetActive(true);
-    }
-    GameData* gameData = GameData::Instance.Get();
-    engine::GameObject::Create("PlayerResources")->AddComponent<PlayerResources>();
-    PlayerResources* player = PlayerResources::Instance.Get();
-    if (!gameData || !player) return "the game-wide state could not be made";
+    if (std::string why = session.MakeGameWideState(); !why.empty()) return why;
+    if (keepProgress)
+        if (std::string why = session.OpenSaves(); !why.empty()) return why;
 
-    if (!o.saveDir.empty()) {
-        saves = engine::GameObject::Create("SaveGameManager")
-                    ->AddComponent<GameSave::SaveGameManager>();
-        world.System<CloudServices>().SignInAnonymously({});
-        Settle(world);
-        bool loaded = false;
-        saves->CollectAndLoad([&] { loaded = true; });
-        for (int i = 0; i < 20 && !loaded; ++i) Settle(world, 1);
-        if (!loaded) return "the save in " + o.saveDir + " did not load";
-        LoginBookkeeping::Run(*player, gameData, std::chrono::system_clock::now());
-        gameData->InitStageData();
-        const InGameData* tuning = gameData->IngameData;
-        const int cost = tutorial || !tuning ? 0
-                         : endless           ? tuning->ENERGY_PER_ENDLESS
-                                             : tuning->ENERGY_PER_CAMPAIGN;
-        if (player->Energy < cost)
-            return "not enough energy to start the match (" + std::to_string(player->Energy) +
-                   " of " + std::to_string(cost) + ")";
-        player->Energy -= cost;
-    }
-
-    int stage = 0, level = 0;
+    MatchChoice choice;
+    choice.mode = o.mode == SimOptions::Mode::Endless ? GameMode::Endless : GameMode::Campaign;
+    if (o.mode == SimOptions::Mode::Tutorial) choice.scene = STATIC_VALUE::TUTORIAL_SCENE;
     if (campaign) {
-        if (!levelGiven) o.level = FurthestLevel(*campaign, *player);
-        stage = (o.level - 1) / StageData::LEVELS_PER_STAGE;
-        level = (o.level - 1) % StageData::LEVELS_PER_STAGE;
-        LevelInfo* info = campaign->Find(stage, level);
+        if (!levelGiven) o.level = FurthestLevel(*campaign, *session.player());
+        choice.stage = (o.level - 1) / StageData::LEVELS_PER_STAGE;
+        choice.level = (o.level - 1) % StageData::LEVELS_PER_STAGE;
+        LevelInfo* info = campaign->Find(choice.stage, choice.level);
         if (!info || !info->Level) return "no campaign level " + std::to_string(o.level);
     }
     // After the save, so that the first frame applies the player's sound and vibration switches.
     engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>()->soundTable =
         db.Get<SoundTable>("audio/sounds");
     engine::GameObject::Create("VibrationManager")->AddComponent<VibrationManager>();
-    gameData->SelectedMode = endless ? GameMode::Endless : GameMode::Campaign;
-    gameData->SelectedStage = stage;
-    gameData->SelectedLevel = level;
-    GameplayScene::Register(world.scenes(), &db);
-    const std::string sceneName(tutorial ? STATIC_VALUE::TUTORIAL_SCENE
-                                         : STATIC_VALUE::GAMEPLAY_SCENE);
-    world.scenes().LoadScene(sceneName);
-    world.Frame(static_cast<float>(TARGET_FRAME));
-    if (world.scenes().activeSceneName() != sceneName)
-        return "the scene " + sceneName + " did not load";
-    return "";
+    return session.StartMatch(choice);
 }
 
 // The autoplay's answer to an open level-up choice.
@@ -409,6 +365,210 @@ void TellFocus(engine::World& world, GameSave::SaveGameManager* saves, bool hasF
         spawner->OnApplicationFocus(hasFocus);
 }
 
+// Per-frame wall-clock times and, under stress, the monsters on the field: the --stats lines.
+class FrameStats {
+public:
+    void Add(Clock::time_point start, Clock::time_point logicEnd, Clock::time_point drawEnd,
+             Clock::time_point shown) {
+        frameMs_.push_back(Ms(start, drawEnd));
+        logicMs_.push_back(Ms(start, logicEnd));
+        drawMs_.push_back(Ms(logicEnd, drawEnd));
+        presentMs_.push_back(Ms(drawEnd, shown));
+    }
+    void AddOnField(int alive) { onField_.push_back(alive); }
+
+    void Print(engine::SdlWindow& window) const {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(window.renderer(), &info);
+        int width = 0, height = 0;
+        window.DrawableSize(width, height);
+        std::printf(
+            "frames: %zu, frame time (logic and drawing): median %.2f ms, 95th "
+            "percentile %.2f ms; logic median %.2f ms, drawing median %.2f ms; showing the "
+            "frame median %.2f ms (renderer %s%s, %dx%d)\n",
+            frameMs_.size(), Percentile(frameMs_, 0.5), Percentile(frameMs_, 0.95),
+            Percentile(logicMs_, 0.5), Percentile(drawMs_, 0.5), Percentile(presentMs_, 0.5),
+            info.name ? info.name : "unknown", window.vsync() ? ", vsync" : "", width, height);
+        if (!onField_.empty()) {
+            std::vector<double> field(onField_.begin(), onField_.end());
+            std::printf("monsters on the field: median %.0f, least %.0f\n", Percentile(field, 0.5),
+                        Percentile(field, 0));
+        }
+    }
+
+private:
+    std::vector<double> frameMs_, logicMs_, drawMs_, presentMs_;
+    std::vector<int> onField_;
+};
+
+// The front-end pieces a match in the window is played with.
+struct Front {
+    engine::SdlWindow& window;
+    engine::SdlSceneRenderer& renderer;
+    engine::PointerInput& input;
+    engine::SdlHaptics& motor;
+    UiDump& dump;
+};
+
+// One match in the window, a frame at a time: input, stepping, drawing, capture, pacing.
+class PlayLoop {
+public:
+    PlayLoop(const PlayOptions& options, GameSession& session, Front front, PlayStress& stress,
+             std::optional<SimPolicy>& policy)
+        : options_(options), session_(session), f_(front), stress_(stress), policy_(policy) {}
+
+    // Frames until the window closes or the run's time is up; the exit code.
+    int Run() {
+        matchStart_ = engine::Time::time();
+        loopStart_ = last_ = Clock::now();
+        while (running_) {
+            const Clock::time_point frameStart = Clock::now();
+            HandleInput();
+            Step(frameStart);
+            const Clock::time_point logicEnd = Clock::now();
+            Draw();
+            Capture();
+            // Showing the frame is timed apart: with vsync it waits for the screen.
+            const Clock::time_point drawEnd = Clock::now();
+            f_.window.Present();
+            stats_.Add(frameStart, logicEnd, drawEnd, Clock::now());
+            if (options_.stress > 0) stats_.AddOnField(stress_.Alive());
+            Pace(frameStart);
+        }
+        if (options_.screenshotAt && !shot_) {
+            std::fprintf(stderr,
+                         "brindle play: the game ended before %.2f s; no screenshot taken\n",
+                         *options_.screenshotAt);
+            exitCode_ = 1;
+        }
+        return exitCode_;
+    }
+
+    const FrameStats& stats() const { return stats_; }
+
+private:
+    // Window events: quit, the desktop keys, the mouse on the widgets, focus.
+    void HandleInput() {
+        using Kind = engine::WindowEvent::Kind;
+        for (const engine::WindowEvent& e : f_.window.PollEvents()) {
+            const engine::Vec2 at =
+                e.kind == Kind::Key ? engine::Vec2{} : f_.renderer.layout().ToReference(e.point);
+            switch (e.kind) {
+                case Kind::Quit:
+                    running_ = false;
+                    break;
+                case Kind::Key:
+                    if (std::string pressed = PressKey(e.key, paused_); !pressed.empty())
+                        f_.dump.Line("pressed " + pressed + " (key " + SDL_GetKeyName(e.key) + ")");
+                    break;
+                case Kind::MouseDown:
+                    f_.input.MouseDown(f_.renderer.widgets(), at);
+                    break;
+                case Kind::MouseMove:
+                    f_.input.MouseMove(at);
+                    break;
+                case Kind::MouseUp:
+                    if (engine::Button* b = f_.input.MouseUp(f_.renderer.widgets(), at))
+                        f_.dump.Line("pressed " + b->gameObject()->name() + " (click)");
+                    break;
+                case Kind::Wheel:
+                    f_.input.Wheel(f_.renderer.widgets(), at, e.wheel);
+                    break;
+                case Kind::FocusLost:
+                case Kind::FocusGained:
+                    if (focused_ == (e.kind == Kind::FocusGained)) break;
+                    focused_ = e.kind == Kind::FocusGained;
+                    TellFocus(session_.world(), session_.saves(), focused_);
+                    f_.dump.Line(focused_ ? "focus gained, game resumed"
+                                          : "focus lost, game paused");
+                    break;
+            }
+        }
+    }
+
+    // The game's frame (none while paused or unfocused), then what the run plays for the player.
+    void Step(Clock::time_point frameStart) {
+        const float delta =
+            std::min(MAX_FRAME_DELTA, std::chrono::duration<float>(frameStart - last_).count());
+        last_ = frameStart;
+        session_.world().Frame(paused_ || !focused_ ? 0.0f : delta);
+        f_.motor.FrameUpdate();
+        if (policy_) AnswerLevelUp(session_.world(), *policy_, context_);
+        if (options_.stress > 0) stress_.Keep();
+    }
+
+    void Draw() {
+        const auto* anchors = IngameGlobalData::Instance.Get();
+        engine::SdlSceneRenderer& renderer = f_.renderer;
+        renderer.groundY.reset();
+        renderer.sky = nullptr;
+        if (anchors && anchors->GroundTransform)
+            renderer.groundY = anchors->GroundTransform->position().y;
+        if (anchors && anchors->SkyTransform) renderer.sky = anchors->SkyTransform->gameObject();
+        int width = 0, height = 0;
+        f_.window.DrawableSize(width, height);
+        renderer.Draw(session_.world(), width, height);
+    }
+
+    // What the run was asked to record of the drawn frame: the dump, the screenshot, the series.
+    void Capture() {
+        f_.dump.AfterDraw(f_.renderer, f_.window);
+        const double gameTime = engine::Time::time() - matchStart_;
+        std::string error;
+        if (options_.screenshotAt && !shot_ && gameTime >= *options_.screenshotAt) {
+            shot_ = true;
+            if (!f_.window.SaveScreenshot(options_.screenshotFile, error)) {
+                std::fprintf(stderr, "brindle play: the screenshot %s was not written: %s\n",
+                             options_.screenshotFile.c_str(), error.c_str());
+                exitCode_ = 1;
+            }
+        }
+        if (options_.shotEvery > 0 && gameTime >= shots_ * options_.shotEvery) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/shot-%03d.bmp", shots_++);
+            if (f_.window.SaveScreenshot(options_.shotDir + name, error))
+                f_.dump.Line(std::string("screenshot ") + (name + 1));
+        }
+    }
+
+    // Ends the run when its time is up; vsync may be absent (or ignored, as under Xvfb): keeps to
+    // about 60 frames a second.
+    void Pace(Clock::time_point frameStart) {
+        const double real = std::chrono::duration<double>(Clock::now() - loopStart_).count();
+        if (options_.quitAfter && real >= *options_.quitAfter) running_ = false;
+        const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
+        if (spent < TARGET_FRAME) SDL_Delay(static_cast<Uint32>((TARGET_FRAME - spent) * 1000.0));
+    }
+
+    const PlayOptions& options_;
+    GameSession& session_;
+    Front f_;
+    PlayStress& stress_;
+    std::optional<SimPolicy>& policy_;
+    SimPickContext context_;
+    FrameStats stats_;
+    double matchStart_ = 0;
+    Clock::time_point loopStart_, last_;
+    bool running_ = true, shot_ = false, paused_ = false, focused_ = true;
+    int shots_ = 0;
+    int exitCode_ = 0;
+};
+
+// The audio backend plays the content's sound recipes; the haptics device is returned for the
+// loop, which drives it every frame.
+engine::SdlHaptics& InstallDevices(GameSession& session, const std::string& dataDir) {
+    engine::World& world = session.world();
+    std::vector<const engine::SoundRecipeBook*> recipes;
+    for (const auto* book : session.content().All<engine::SoundRecipeBook>())
+        recipes.push_back(book);
+    world.System<engine::AudioSystem>().SetBackend(
+        engine::SdlAudioBackend::Open(world.clock(), recipes, dataDir));
+    auto haptics = std::make_unique<engine::SdlHaptics>();
+    engine::SdlHaptics& motor = *haptics;
+    world.System<engine::HapticsSystem>().SetDevice(std::move(haptics));
+    return motor;
+}
+
 }  // namespace
 
 int RunPlayCommand(const Cli& cli) {
@@ -443,178 +603,31 @@ int RunPlayCommand(const Cli& cli) {
     engine::PointerInput input;
     UiDump dump(options.dumpFile);
 
-    RegisterGameContent();
-    engine::content::ContentDatabase db;
-    if (!db.LoadDirectory(options.match.dataDir))
-        for (const auto& p : db.problems()) engine::Log::Warning("content: " + p.ToString());
-    engine::content::ContentDatabase::SetCurrent(&db);
-    struct ResetCurrent {
-        ~ResetCurrent() { engine::content::ContentDatabase::SetCurrent(nullptr); }
-    } resetCurrent;
-
-    int exitCode = 0;
-    {
-        engine::WorldOptions worldOptions;
-        worldOptions.seed = options.match.seed;
-        worldOptions.sceneName = "Start";
-        worldOptions.persistentDataPath = options.match.saveDir;
-        engine::World world(worldOptions);
-        renderer.motion = &world.System<engine::MotionHistory>();
-        std::vector<const engine::SoundRecipeBook*> recipes;
-        for (const auto* book : db.All<engine::SoundRecipeBook>()) recipes.push_back(book);
-        world.System<engine::AudioSystem>().SetBackend(
-            engine::SdlAudioBackend::Open(world.clock(), recipes, options.match.dataDir));
-        auto haptics = std::make_unique<engine::SdlHaptics>();
-        engine::SdlHaptics* motor = haptics.get();
-        world.System<engine::HapticsSystem>().SetDevice(std::move(haptics));
-        GameSave::SaveGameManager* saves = nullptr;
-        if (std::string why = SetUpMatch(world, db, options.match, options.levelGiven, saves);
-            !why.empty()) {
-            std::fprintf(stderr, "brindle play: %s\n", why.c_str());
-            if (saves) {
-                saves->OnApplicationQuit();
-                Settle(world);
-            }
+    GameSession session({options.match.seed, options.match.saveDir});
+    session.LoadContent(options.match.dataDir);
+    renderer.motion = &session.world().System<engine::MotionHistory>();
+    engine::SdlHaptics& motor = InstallDevices(session, options.match.dataDir);
+    if (std::string why =
+            SetUpMatch(session, options.match, options.levelGiven, options.keepProgress);
+        !why.empty()) {
+        std::fprintf(stderr, "brindle play: %s\n", why.c_str());
+        session.Quit();
+        return 1;
+    }
+    dump.Line("level " + std::to_string(options.match.level));
+    PlayStress stress;
+    if (options.stress > 0)
+        if (std::string why = stress.Build(session.content(), options.stress); !why.empty()) {
+            std::fprintf(stderr, "brindle play: --stress: %s\n", why.c_str());
             return 1;
         }
-        dump.Line("level " + std::to_string(options.match.level));
-        PlayStress stress;
-        if (options.stress > 0)
-            if (std::string why = stress.Build(db, options.stress); !why.empty()) {
-                std::fprintf(stderr, "brindle play: --stress: %s\n", why.c_str());
-                return 1;
-            }
 
-        SimPickContext context;
-        std::vector<double> frameMs, logicMs, drawMs, presentMs;
-        std::vector<int> onField;
-        const double matchStart = engine::Time::time();
-        const Clock::time_point loopStart = Clock::now();
-        Clock::time_point last = loopStart;
-        bool running = true, shot = false, paused = false, focused = true;
-        int shots = 0;
-        while (running) {
-            const Clock::time_point frameStart = Clock::now();
-            const engine::Vec2 none{};
-            for (const engine::WindowEvent& e : window->PollEvents()) {
-                using Kind = engine::WindowEvent::Kind;
-                const engine::Vec2 at =
-                    e.kind == Kind::Key ? none : renderer.layout().ToReference(e.point);
-                switch (e.kind) {
-                    case Kind::Quit:
-                        running = false;
-                        break;
-                    case Kind::Key:
-                        if (std::string pressed = PressKey(e.key, paused); !pressed.empty())
-                            dump.Line("pressed " + pressed + " (key " + SDL_GetKeyName(e.key) +
-                                      ")");
-                        break;
-                    case Kind::MouseDown:
-                        input.MouseDown(renderer.widgets(), at);
-                        break;
-                    case Kind::MouseMove:
-                        input.MouseMove(at);
-                        break;
-                    case Kind::MouseUp:
-                        if (engine::Button* b = input.MouseUp(renderer.widgets(), at))
-                            dump.Line("pressed " + b->gameObject()->name() + " (click)");
-                        break;
-                    case Kind::Wheel:
-                        input.Wheel(renderer.widgets(), at, e.wheel);
-                        break;
-                    case Kind::FocusLost:
-                    case Kind::FocusGained:
-                        if (focused == (e.kind == Kind::FocusGained)) break;
-                        focused = e.kind == Kind::FocusGained;
-                        TellFocus(world, saves, focused);
-                        dump.Line(focused ? "focus gained, game resumed"
-                                          : "focus lost, game paused");
-                        break;
-                }
-            }
-            const float delta =
-                std::min(MAX_FRAME_DELTA, std::chrono::duration<float>(frameStart - last).count());
-            last = frameStart;
-            world.Frame(paused || !focused ? 0.0f : delta);
-            motor->FrameUpdate();
-            if (policy) AnswerLevelUp(world, *policy, context);
-            if (options.stress > 0) stress.Keep();
-            const Clock::time_point logicEnd = Clock::now();
-
-            const auto* anchors = IngameGlobalData::Instance.Get();
-            renderer.groundY.reset();
-            renderer.sky = nullptr;
-            if (anchors && anchors->GroundTransform)
-                renderer.groundY = anchors->GroundTransform->position().y;
-            if (anchors && anchors->SkyTransform)
-                renderer.sky = anchors->SkyTransform->gameObject();
-            int width = 0, height = 0;
-            window->DrawableSize(width, height);
-            renderer.Draw(world, width, height);
-            dump.AfterDraw(renderer, *window);
-            const double gameTime = engine::Time::time() - matchStart;
-            if (options.screenshotAt && !shot && gameTime >= *options.screenshotAt) {
-                shot = true;
-                if (!window->SaveScreenshot(options.screenshotFile, error)) {
-                    std::fprintf(stderr, "brindle play: the screenshot %s was not written: %s\n",
-                                 options.screenshotFile.c_str(), error.c_str());
-                    exitCode = 1;
-                }
-            }
-            if (options.shotEvery > 0 && gameTime >= shots * options.shotEvery) {
-                char name[32];
-                std::snprintf(name, sizeof name, "/shot-%03d.bmp", shots++);
-                if (window->SaveScreenshot(options.shotDir + name, error))
-                    dump.Line(std::string("screenshot ") + (name + 1));
-            }
-            // Showing the frame is timed apart: with vsync it waits for the screen.
-            const Clock::time_point drawEnd = Clock::now();
-            window->Present();
-            frameMs.push_back(Ms(frameStart, drawEnd));
-            logicMs.push_back(Ms(frameStart, logicEnd));
-            drawMs.push_back(Ms(logicEnd, drawEnd));
-            presentMs.push_back(Ms(drawEnd, Clock::now()));
-            if (options.stress > 0) onField.push_back(stress.Alive());
-
-            const double real = std::chrono::duration<double>(Clock::now() - loopStart).count();
-            if (options.quitAfter && real >= *options.quitAfter) running = false;
-            // Vsync may be absent (or ignored, as under Xvfb): keep to about 60 frames a second.
-            const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
-            if (spent < TARGET_FRAME)
-                SDL_Delay(static_cast<Uint32>((TARGET_FRAME - spent) * 1000.0));
-        }
-        if (options.screenshotAt && !shot) {
-            std::fprintf(stderr,
-                         "brindle play: the game ended before %.2f s; no screenshot taken\n",
-                         *options.screenshotAt);
-            exitCode = 1;
-        }
-        // The save must read the other objects before the world tears them down.
-        if (saves) {
-            saves->OnApplicationQuit();
-            Settle(world);
-        }
-        dump.Line("closed");
-        engine::Time::SetTimeScale(1);
-        if (options.stats) {
-            SDL_RendererInfo info{};
-            SDL_GetRendererInfo(window->renderer(), &info);
-            int width = 0, height = 0;
-            window->DrawableSize(width, height);
-            std::printf(
-                "frames: %zu, frame time (logic and drawing): median %.2f ms, 95th "
-                "percentile %.2f ms; logic median %.2f ms, drawing median %.2f ms; showing the "
-                "frame median %.2f ms (renderer %s%s, %dx%d)\n",
-                frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.95),
-                Percentile(logicMs, 0.5), Percentile(drawMs, 0.5), Percentile(presentMs, 0.5),
-                info.name ? info.name : "unknown", window->vsync() ? ", vsync" : "", width, height);
-            if (options.stress > 0 && !onField.empty()) {
-                std::vector<double> field(onField.begin(), onField.end());
-                std::printf("monsters on the field: median %.0f, least %.0f\n",
-                            Percentile(field, 0.5), Percentile(field, 0));
-            }
-        }
-    }
+    PlayLoop loop(options, session, {*window, renderer, input, motor, dump}, stress, policy);
+    const int exitCode = loop.Run();
+    session.Quit();
+    dump.Line("closed");
+    engine::Time::SetTimeScale(1);
+    if (options.stats) loop.stats().Print(*window);
     return exitCode;
 }
 

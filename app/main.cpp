@@ -53,6 +53,7 @@ std::map<std::string, Command> Commands() {
           "POLICY]\n"
           "                    [--screenshot-at SECONDS FILE] [--quit-after SECONDS] [--stats]\n"
           "                    [--stress N] [--dump FILE|-] [--shot-dir DIR --shot-every S]\n"
+          "                    [--no-save]\n"
           "Opens the game window and plays the player's furthest campaign level, or the match\n"
           "asked for.\n"
           "  --autoplay P     the level-up choices are made by a sim policy (see brindle sim)\n"
@@ -63,6 +64,8 @@ std::map<std::string, Command> Commands() {
           "  --dump FILE|-    writes a line per HUD text drawn, button offered, press and focus\n"
           "                   change\n"
           "  --shot-dir DIR --shot-every S  a screenshot into DIR every S game seconds\n"
+          "  --no-save        plays without reading or writing the player's save (by default it\n"
+          "                   lives in the persistent data directory, or in --save-dir)\n"
           "Keys: Space or S speed, Q or E hero skill, 1/2/3 level-up choice, Escape or P\n"
           "settings (or pause), F11 fullscreen, Ctrl+Q quit. Losing the window's focus pauses\n"
           "the game and saves.\n",
@@ -114,8 +117,8 @@ std::map<std::string, Command> Commands() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Cli cli =
-        brindle_app::ParseCli(argc, argv, {"json", "progress", "endless", "tutorial", "stats"});
+    Cli cli = brindle_app::ParseCli(
+        argc, argv, {"json", "progress", "endless", "tutorial", "stats", "no-save"});
     engine::Log::SetEcho(false, true);
     if (!cli.saveDir.empty()) engine::Storage::SetDefaultPersistentDataPath(cli.saveDir);
     BuildSettings::UseDataDir(brindle_app::ResolveDataDir(cli));

@@ -1,8 +1,8 @@
 #pragma once
 
 // A battle scene loaded from content and run headless, for the fight benchmarks: the shipped (or
-// any) content, the game-wide state and the player record made in code, the "Gameplay" builders,
-// and frames with the level-up choice closed as a player-less run must.
+// any) content, started through the game's session without a save, and frames with the level-up
+// choice closed as a player-less run must.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,21 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleContent.h"
+#include "app/GameSession.h"
 #include "battle/Tower.h"
-#include "core/GameData.h"
-#include "core/PlayerResources.h"
-#include "engine/GameObject.h"
 #include "engine/Time.h"
-#include "engine/World.h"
-#include "engine/content/ContentDatabase.h"
-#include "match/GameplayScene.h"
-#include "match/MatchContent.h"
 #include "match/MonsterSpawner.h"
-#include "skills/SkillsContent.h"
-#include "ui/GameContent.h"
 #include "ui/PopupManager.h"
-#include "ui/UiContent.h"
 
 namespace fight_bench {
 
@@ -45,25 +35,14 @@ inline long PeakResidentKiB() {
 
 class FightScene {
 public:
-    explicit FightScene(std::uint64_t seed = 7) {
-        RegisterGameContent();
-        Quarlow::TowerDefense::RegisterBattleContent();
-        Quarlow::TowerDefense::RegisterSkillsContent();
-        Quarlow::TowerDefense::RegisterMatchContent();
-        Quarlow::UI::RegisterUiContent();
-        saveDir_ =
-            std::filesystem::temp_directory_path() /
-            ("brindle-fight-bench-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        engine::WorldOptions options;
-        options.seed = seed;
-        options.sceneName = "Start";
-        options.persistentDataPath = saveDir_.string();
-        world_ = std::make_unique<engine::World>(options);
-    }
+    explicit FightScene(std::uint64_t seed = 7)
+        : saveDir_(
+              std::filesystem::temp_directory_path() /
+              ("brindle-fight-bench-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
+          session_(std::make_unique<brindle_app::GameSession>(
+              brindle_app::SessionOptions{seed, saveDir_.string()})) {}
     ~FightScene() {
-        world_.reset();
-        engine::content::ContentDatabase::SetCurrent(nullptr);
-        engine::Time::SetTimeScale(1);
+        session_.reset();
         std::error_code ec;
         std::filesystem::remove_all(saveDir_, ec);
     }
@@ -85,38 +64,21 @@ public:
             }
         }
         for (const auto& [path, text] : overrides) files[path] = text;
-        db_.LoadFromMemory(files);
-        engine::content::ContentDatabase::SetCurrent(&db_);
-        return db_.problems().size();
+        session_->LoadContent(files);
+        return db().problems().size();
     }
 
-    // Game-wide state and player record (both persistent), the selected level, and the battle
-    // scene with its first frame run. False when the scene did not come up.
+    // The game-wide state, the selected level, and the battle scene with its first frame run.
+    // False when the scene did not come up.
     bool Start(Quarlow::TowerDefense::GameMode mode, int stage, int level,
                const std::string& scene = "Gameplay") {
-        using namespace Quarlow::TowerDefense;
-        if (!GameData::Instance) {
-            engine::GameObject* obj = engine::GameObject::Create("GameData");
-            obj->SetActive(false);
-            auto* data = obj->AddComponent<GameData>();
-            data->IngameData = db_.Get<InGameData>("tuning");
-            obj->SetActive(true);
-        }
-        if (!PlayerResources::Instance)
-            engine::GameObject::Create("PlayerResources")->AddComponent<PlayerResources>();
-        GameData::Instance->SelectedMode = mode;
-        GameData::Instance->SelectedStage = stage;
-        GameData::Instance->SelectedLevel = level;
-        GameplayScene::Register(world_->scenes(), &db_);
-        world_->scenes().LoadScene(scene);
-        world_->Frame(MATCH_FRAME);
-        matchStart_ = engine::Time::time();
-        return world_->scenes().activeSceneName() == scene;
+        if (!session_->MakeGameWideState().empty()) return false;
+        return session_->StartMatch({mode, stage, level, scene}).empty();
     }
 
     // One frame of `seconds` real time; a level-up choice that opened in it is closed unpicked.
     void Frame(float seconds) {
-        world_->Frame(seconds);
+        world().Frame(seconds);
         CloseWaveClear();
     }
     void CloseWaveClear() {
@@ -139,22 +101,20 @@ public:
     }
 
     Quarlow::TowerDefense::Tower* TheTower() const {
-        return world_->FindObjectOfType<Quarlow::TowerDefense::Tower>();
+        return world().FindObjectOfType<Quarlow::TowerDefense::Tower>();
     }
     Quarlow::TowerDefense::MonsterSpawner* Spawner() const {
-        return world_->FindObjectOfType<Quarlow::TowerDefense::MonsterSpawner>(true);
+        return world().FindObjectOfType<Quarlow::TowerDefense::MonsterSpawner>(true);
     }
-    double MatchTime() const { return engine::Time::time() - matchStart_; }
+    double MatchTime() const { return engine::Time::time() - session_->matchStart(); }
     int WavesClosed() const { return wavesClosed_; }
 
-    engine::World& world() { return *world_; }
-    engine::content::ContentDatabase& db() { return db_; }
+    engine::World& world() const { return session_->world(); }
+    engine::content::ContentDatabase& db() const { return session_->content(); }
 
 private:
     std::filesystem::path saveDir_;
-    engine::content::ContentDatabase db_;
-    std::unique_ptr<engine::World> world_;
-    double matchStart_ = 0;
+    std::unique_ptr<brindle_app::GameSession> session_;
     int wavesClosed_ = 0;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // A battle scene built from small fixture content and run headless. Scenario tests derive from
-// GameplayFixture, load content (LoadContent), start a match (StartMatch) and run frames.
+// GameplayFixture, load content (LoadContent), start a match (StartMatch) and run frames. The game
+// starts through the same session as `brindle play` and `brindle sim`, without a save: the
+// player is a fresh record in memory.
 
 #include <gtest/gtest.h>
 
@@ -16,26 +18,20 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleContent.h"
+#include "app/GameSession.h"
 #include "battle/Monster.h"
 #include "core/Events.h"
 #include "core/GameData.h"
 #include "core/GameEventManager.h"
 #include "core/PlayerResources.h"
-#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/content/ContentDatabase.h"
-#include "match/GameplayScene.h"
-#include "match/MatchContent.h"
 #include "match/MonsterSpawner.h"
 #include "match/SubSpawner.h"
-#include "skills/SkillsContent.h"
-#include "ui/GameContent.h"
 #include "ui/PopupManager.h"
-#include "ui/UiContent.h"
 
 namespace gameplay_fixture {
 
@@ -63,22 +59,13 @@ protected:
     }
 
     void SetUp() override {
-        // Registration is idempotent; the folder calls stand until the game's one covers them.
-        RegisterGameContent();
-        Quarlow::TowerDefense::RegisterBattleContent();
-        Quarlow::TowerDefense::RegisterSkillsContent();
-        Quarlow::TowerDefense::RegisterMatchContent();
-        Quarlow::UI::RegisterUiContent();
         saveDir_ = std::filesystem::temp_directory_path() /
                    ("brindle-gameplay-" +
                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                     std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        engine::WorldOptions options;
-        options.seed = 7;
-        options.sceneName = "Start";
-        options.persistentDataPath = saveDir_.string();
-        world_ = std::make_unique<engine::World>(options);
-        backend_ = std::make_unique<engine::HeadlessBackend>(*world_, FRAME_TIME);
+        session_ = std::make_unique<brindle_app::GameSession>(
+            brindle_app::SessionOptions{7, saveDir_.string()});
+        backend_ = std::make_unique<engine::HeadlessBackend>(world(), FRAME_TIME);
     }
 
     void TearDown() override {
@@ -87,11 +74,9 @@ protected:
             for (const auto& line : log_.Lines())
                 if (line.level != engine::LogLevel::Info) std::cerr << "log: " << line.text << "\n";
         backend_.reset();
-        world_.reset();
-        engine::content::ContentDatabase::SetCurrent(nullptr);
+        session_.reset();
         std::error_code ec;
         std::filesystem::remove_all(saveDir_, ec);
-        engine::Time::SetTimeScale(1);
     }
 
     // Loads every JSON file under the given roots (later roots win on equal paths), then
@@ -111,10 +96,9 @@ protected:
             }
         }
         for (const auto& [path, text] : overrides) files[path] = text;
-        const bool ok = db_.LoadFromMemory(files);
+        const bool ok = session_->LoadContent(files);
         if (reportProblems)
-            for (const auto& p : db_.problems()) ADD_FAILURE() << p.ToString();
-        engine::content::ContentDatabase::SetCurrent(&db_);
+            for (const auto& p : db().problems()) ADD_FAILURE() << p.ToString();
         return ok;
     }
 
@@ -124,24 +108,9 @@ protected:
     void StartMatch(
         Quarlow::TowerDefense::GameMode mode = Quarlow::TowerDefense::GameMode::Campaign,
         int stage = 0, int level = 0, const std::string& scene = "Gameplay") {
-        using namespace Quarlow::TowerDefense;
-        if (!GameData::Instance) {
-            engine::GameObject* obj = engine::GameObject::Create("GameData");
-            obj->SetActive(false);
-            auto* data = obj->AddComponent<GameData>();
-            data->IngameData = db_.Get<InGameData>("tuning");
-            obj->SetActive(true);
-        }
-        if (!PlayerResources::Instance)
-            engine::GameObject::Create("PlayerResources")->AddComponent<PlayerResources>();
-        GameData::Instance->SelectedMode = mode;
-        GameData::Instance->SelectedStage = stage;
-        GameData::Instance->SelectedLevel = level;
-        GameplayScene::Register(world_->scenes(), &db_);
-        world_->scenes().LoadScene(scene);
-        world_->Frame(FRAME_TIME);
-        ASSERT_EQ(world_->scenes().activeSceneName(), scene);
-        matchStart_ = engine::Time::time();
+        ASSERT_EQ(session_->MakeGameWideState(), "");
+        ASSERT_EQ(session_->StartMatch({mode, stage, level, scene}), "");
+        matchStart_ = session_->matchStart();
     }
 
     // Frames of FRAME_TIME real seconds; every check comes after a whole frame.
@@ -164,10 +133,10 @@ protected:
     double MatchTime() const { return engine::Time::time() - matchStart_; }
 
     Quarlow::TowerDefense::MonsterSpawner* Spawner() const {
-        return world_->FindObjectOfType<Quarlow::TowerDefense::MonsterSpawner>(true);
+        return world().FindObjectOfType<Quarlow::TowerDefense::MonsterSpawner>(true);
     }
     std::vector<Quarlow::TowerDefense::SubSpawner*> Groups() const {
-        return world_->FindObjectsOfType<Quarlow::TowerDefense::SubSpawner>(true);
+        return world().FindObjectsOfType<Quarlow::TowerDefense::SubSpawner>(true);
     }
     // The spawn group made for the entry of this monster kind (the latest, if several).
     Quarlow::TowerDefense::SubSpawner* GroupOf(int monsterId) const {
@@ -180,7 +149,7 @@ protected:
     }
     // Monsters on the field (active), in creation order.
     std::vector<Quarlow::TowerDefense::Monster*> ActiveMonsters() const {
-        return world_->FindObjectsOfType<Quarlow::TowerDefense::Monster>();
+        return world().FindObjectsOfType<Quarlow::TowerDefense::Monster>();
     }
     std::vector<Quarlow::TowerDefense::Monster*> ActiveMonstersOf(
         const Quarlow::TowerDefense::SubSpawner* group) const {
@@ -201,13 +170,13 @@ protected:
             popups->CloseAllPopup();
     }
 
-    engine::World& world() { return *world_; }
-    engine::content::ContentDatabase& db() { return db_; }
+    engine::World& world() const { return session_->world(); }
+    engine::content::ContentDatabase& db() const { return session_->content(); }
+    brindle_app::GameSession& session() const { return *session_; }
 
     engine::LogCapture log_;
     std::filesystem::path saveDir_;
-    engine::content::ContentDatabase db_;
-    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<brindle_app::GameSession> session_;
     std::unique_ptr<engine::HeadlessBackend> backend_;
     double matchStart_ = 0;
 };

@@ -98,7 +98,7 @@ protected:
         GameplayFixture::SetUp();
         RegisterSkillsContent();
     }
-    Tower* TheTower() const { return world_->FindObjectOfType<Tower>(); }
+    Tower* TheTower() const { return world().FindObjectOfType<Tower>(); }
 };
 
 TEST_F(BattleFightTest, TowerShootsWalkersDownWithArcsEarnsAndLevelsUp) {
@@ -111,7 +111,7 @@ TEST_F(BattleFightTest, TowerShootsWalkersDownWithArcsEarnsAndLevelsUp) {
     bool sawArc = false;
     const bool levelled = RunUntil(
         [&] {
-            for (Bullet* b : world_->FindObjectsOfType<Bullet>())
+            for (Bullet* b : world().FindObjectsOfType<Bullet>())
                 if (!b->isMoveStraight && b->transform().position().y > b->startPos.y + 0.2f)
                     sawArc = true;
             return tower->CurrentLevel() >= 1;

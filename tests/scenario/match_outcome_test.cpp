@@ -172,7 +172,7 @@ protected:
         ASSERT_TRUE(IngameGoldUI::Instance);
     }
 
-    Tower* TheTower() const { return world_->FindObjectOfType<Tower>(); }
+    Tower* TheTower() const { return world().FindObjectOfType<Tower>(); }
     PlayerResources& Player() const { return *PlayerResources::Instance; }
     const LevelInfo* Record(int levelId) const {
         for (const LevelInfo& r : Player().LevelInfos)
@@ -180,10 +180,10 @@ protected:
         return nullptr;
     }
     Quarlow::UI::VictoryPopup* Victory() const {
-        return world_->FindObjectOfType<Quarlow::UI::VictoryPopup>(true);
+        return world().FindObjectOfType<Quarlow::UI::VictoryPopup>(true);
     }
     Quarlow::UI::LosePopup* Lose() const {
-        return world_->FindObjectOfType<Quarlow::UI::LosePopup>(true);
+        return world().FindObjectOfType<Quarlow::UI::LosePopup>(true);
     }
     static bool Shown(PopupType type) {
         const PopupManager* popups = PopupManager::Instance.Get();

@@ -119,7 +119,7 @@ protected:
         RegisterSubTowerContent();
         ASSERT_TRUE(LoadContent({FixtureDir()}, SubTowerOverrides()));
         StartMatch();
-        tower = world_->FindObjectOfType<Tower>();
+        tower = world().FindObjectOfType<Tower>();
         ASSERT_NE(tower, nullptr);
     }
 
@@ -146,7 +146,7 @@ protected:
     bool Run(float seconds, const std::function<bool()>& done = nullptr) {
         return RunUntil(
             [&] {
-                for (Bullet* b : world_->FindObjectsOfType<Bullet>(true))
+                for (Bullet* b : world().FindObjectsOfType<Bullet>(true))
                     if (b->bulletSprite == SHOT_SPRITE && seen_.insert(b->InstanceId()).second)
                         shots.push_back({b->InstanceId(), b->damage, MatchTime()});
                 return done && done();
@@ -193,7 +193,7 @@ TEST_P(SubTowerVolleyTest, EveryBulletOfTheFirstVolleyCarriesTheFullAttack) {
     // Spent bullets are released, not kept for reuse.
     Run(1);
     EXPECT_EQ(st->BulletsInPlay(), 0u);
-    for (Bullet* b : world_->FindObjectsOfType<Bullet>(true))
+    for (Bullet* b : world().FindObjectsOfType<Bullet>(true))
         EXPECT_NE(b->bulletSprite, SHOT_SPRITE);
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -176,11 +177,79 @@ TEST_F(WindowSmoke, WithNoLevelGivenPlaysTheFurthestCampaignLevel) {
 }
 
 TEST(WindowSmokeNoDisplay, SaysSoInOneLineAndFails) {
-    const ProcessRun run = RunBrindle("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ",
-                                      {"play", "--quit-after", "1"});
+    // A save directory of its own, should the game ever get as far as its save.
+    const fs::path saves =
+        fs::temp_directory_path() / ("brindle-no-display-" + std::to_string(::getpid()));
+    const ProcessRun run = RunBrindle(
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "
+        "BRINDLE_SAVE_DIR=" +
+            Quote(saves.string()) + " ",
+        {"play", "--quit-after", "1"});
+    std::error_code ec;
+    fs::remove_all(saves, ec);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out.rfind("brindle play: ", 0), 0u) << run.out;
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+}
+
+// Without --save-dir the window keeps its progress in the persistent data directory; only
+// --no-save plays without a save. The run's home, XDG and save directories are all temporary.
+struct SaveDirCase {
+    std::string name;
+    std::vector<std::string> flags;
+    bool saves;
+};
+
+void PrintTo(const SaveDirCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindowSaveDir : public ::testing::TestWithParam<SaveDirCase> {};
+
+TEST_P(WindowSaveDir, KeepsProgressUnlessOptedOut) {
+    if (!OnPath("xvfb-run") || !OnPath("Xvfb")) GTEST_SKIP() << "xvfb-run or Xvfb is not installed";
+    const SaveDirCase& c = GetParam();
+    const fs::path dir =
+        fs::temp_directory_path() / ("brindle-window-" + c.name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    const std::string prefix = "env -u SDL_VIDEODRIVER HOME=" + Quote((dir / "home").string()) +
+                               " XDG_DATA_HOME=" + Quote((dir / "xdg").string()) +
+                               " BRINDLE_SAVE_DIR=" + Quote((dir / "saves").string()) +
+                               " xvfb-run -a -s '-screen 0 1280x720x24' ";
+    std::vector<std::string> args = {"play", "--level", "1", "--quit-after", "1"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const ProcessRun play = RunBrindle(prefix, args);
+    ASSERT_EQ(play.status, 0) << play.out;
+
+    if (c.saves) {
+        ASSERT_TRUE(fs::is_directory(dir / "saves")) << play.out;
+        EXPECT_GE(SavedEnergy(dir / "saves"), 0) << "no readable save in " << dir / "saves";
+    } else {
+        std::vector<std::string> written;
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (entry.is_regular_file() &&
+                entry.path().string().find("/home/") == std::string::npos)
+                written.push_back(entry.path().string());
+        EXPECT_TRUE(written.empty()) << written.front();
+    }
+    EXPECT_FALSE(fs::exists(dir / "xdg")) << "the XDG directory is not the save's when "
+                                             "BRINDLE_SAVE_DIR is set";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Play, WindowSaveDir,
+                         ::testing::Values(SaveDirCase{"Default", {}, true},
+                                           SaveDirCase{"NoSave", {"--no-save"}, false}),
+                         [](const ::testing::TestParamInfo<SaveDirCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(WindowNoSaveWithSaveDir, IsAUsageError) {
+    const ProcessRun run = RunBrindle("", {"--save-dir", "/nonexistent", "play", "--no-save"});
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find("--no-save"), std::string::npos) << run.out;
 }
 
 // A player at the window: a private X server, the game on it, and xdotool sending real pointer

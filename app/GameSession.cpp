@@ -1,0 +1,152 @@
+#include "app/GameSession.h"
+
+#include <chrono>
+
+#include "core/InGameData.h"
+#include "core/PlayerResources.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Storage.h"
+#include "engine/Time.h"
+#include "match/GameplayScene.h"
+#include "progress/LoginBookkeeping.h"
+#include "progress/SaveGameManager.h"
+#include "services/CloudServices.h"
+#include "ui/GameContent.h"
+
+namespace brindle_app {
+
+using namespace Quarlow::TowerDefense;
+
+namespace {
+constexpr const char* GAME_DATA_TEMPLATE = "core/game_data";
+// Frames a save load may take before it counts as failed: sign-in, local read, cloud answer.
+constexpr int SAVE_LOAD_FRAMES = 20;
+}  // namespace
+
+GameSession::GameSession(const SessionOptions& options) : options_(options) {
+    RegisterGameContent();
+    engine::WorldOptions worldOptions;
+    worldOptions.seed = options_.seed;
+    worldOptions.sceneName = "Start";
+    worldOptions.persistentDataPath = options_.saveDir;
+    world_ = std::make_unique<engine::World>(worldOptions);
+}
+
+GameSession::~GameSession() {
+    world_.reset();
+    engine::content::ContentDatabase::SetCurrent(nullptr);
+    engine::Time::SetTimeScale(1);
+}
+
+bool GameSession::LoadContent(const std::string& dataDir) {
+    const bool ok = db_.LoadDirectory(dataDir);
+    if (!ok)
+        for (const auto& p : db_.problems()) engine::Log::Warning("content: " + p.ToString());
+    engine::content::ContentDatabase::SetCurrent(&db_);
+    return ok;
+}
+
+bool GameSession::LoadContent(const std::map<std::string, std::string>& files) {
+    const bool ok = db_.LoadFromMemory(files);
+    engine::content::ContentDatabase::SetCurrent(&db_);
+    return ok;
+}
+
+GameData* GameSession::gameData() const {
+    return GameData::Instance.Get();
+}
+
+PlayerResources* GameSession::player() const {
+    return PlayerResources::Instance.Get();
+}
+
+std::string GameSession::MakeGameWideState() {
+    if (!GameData::Instance) {
+        engine::GameObject* made =
+            db_.HasTemplate(GAME_DATA_TEMPLATE) ? db_.Instantiate(GAME_DATA_TEMPLATE) : nullptr;
+        if (!made || !made->GetComponent<GameData>()) {
+            // Content without the template still plays: the tuning is all a match reads.
+            made = engine::GameObject::Create("GameData");
+            made->SetActive(false);
+            made->AddComponent<GameData>()->IngameData = db_.Get<InGameData>("tuning");
+            made->SetActive(true);
+        }
+    }
+    if (!PlayerResources::Instance)
+        engine::GameObject::Create("PlayerResources")->AddComponent<PlayerResources>();
+    if (!gameData() || !player()) return "the game-wide state could not be made";
+    return "";
+}
+
+std::string GameSession::OpenSaves() {
+    if (saves_) return "";
+    if (!gameData() || !player()) return "the save has no game-wide state to load into";
+    saves_ =
+        engine::GameObject::Create("SaveGameManager")->AddComponent<GameSave::SaveGameManager>();
+    world_->System<CloudServices>().SignInAnonymously({});
+    Settle();
+    bool loaded = false;
+    saves_->CollectAndLoad([&] { loaded = true; });
+    for (int i = 0; i < SAVE_LOAD_FRAMES && !loaded; ++i) Settle(1);
+    if (!loaded) return "the save in " + engine::Storage::PersistentDataPath() + " did not load";
+    LoginBookkeeping::Run(*player(), gameData(), std::chrono::system_clock::now());
+    gameData()->InitStageData();
+    return "";
+}
+
+std::string GameSession::StartMatch(const MatchChoice& choice) {
+    GameData* game = gameData();
+    PlayerResources* record = player();
+    if (!game || !record) return "the game-wide state was not made";
+    const bool tutorial = choice.scene == STATIC_VALUE::TUTORIAL_SCENE;
+    int cost = 0;
+    if (saves_ && !tutorial && game->IngameData)
+        cost = choice.mode == GameMode::Endless ? game->IngameData->ENERGY_PER_ENDLESS
+                                                : game->IngameData->ENERGY_PER_CAMPAIGN;
+    if (record->Energy < cost)
+        return "not enough energy to start the match (" + std::to_string(record->Energy) + " of " +
+               std::to_string(cost) + ")";
+    game->SelectedMode = choice.mode;
+    game->SelectedStage = choice.stage;
+    game->SelectedLevel = choice.level;
+    record->Energy -= cost;
+    GameplayScene::Register(world_->scenes(), &db_);
+    world_->scenes().LoadScene(choice.scene);
+    world_->Frame(FRAME_TIME);
+    if (world_->scenes().activeSceneName() != choice.scene) {
+        record->Energy += cost;
+        return "the scene " + choice.scene + " did not load";
+    }
+    matchStart_ = engine::Time::time();
+    return "";
+}
+
+void GameSession::EndMatch() {
+    if (saves_) {
+        saves_->SaveGame();
+        Settle();
+    }
+    const std::string menu(STATIC_VALUE::MAINMENU_SCENE);
+    if (world_->scenes().HasBuilder(menu)) {
+        world_->scenes().LoadScene(menu);
+        world_->Frame(FRAME_TIME);
+    }
+}
+
+void GameSession::Quit() {
+    if (!saves_ || quit_) return;
+    quit_ = true;
+    // The save reads the other objects, so it runs before the world tears them down.
+    saves_->OnApplicationQuit();
+    Settle();
+}
+
+void GameSession::Settle(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        world_->System<CloudServices>().WaitIdle();
+        world_->Frame(0);
+    }
+}
+
+}  // namespace brindle_app

@@ -13,7 +13,6 @@
 #include "core/StageData.h"
 #include "core/StaticValue.h"
 #include "engine/content/ContentDatabase.h"
-#include "core/StageData.h"
 
 namespace brindle_app {
 

@@ -40,7 +40,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "match/MonsterSpawner.h"
-#include "core/StageData.h"
 #include "progress/SaveGameManager.h"
 #include "services/AudioManager.h"
 #include "services/VibrationManager.h"

@@ -119,7 +119,7 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
     std::string policyError;
     std::optional<SimPolicy> policy =
         SimPolicy::Parse(options_.policy, options_.seed, &policyError);
-    if (!policy) {
+    if (!policy || !policy->KnowsItsSkills(db, &policyError)) {
         error = policyError;
         return false;
     }
@@ -201,6 +201,7 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
         // What the front end does when the game is closed.
         saves->OnApplicationQuit();
         Settle(world);
+        result.saveError = saves->LastSaveError();
     }
     engine::Time::SetTimeScale(1);
     return true;

@@ -1,8 +1,10 @@
 #include "app/Cli.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
+#include <list>
+#include <map>
 
 namespace brindle_app {
 
@@ -11,40 +13,178 @@ bool Cli::Has(const std::string& name) const {
 }
 
 std::string Cli::Get(const std::string& name, const std::string& fallback) const {
-    for (auto it = options.rbegin(); it != options.rend(); ++it)
-        if (it->first == name) return it->second;
+    for (const auto& [given, values] : options)
+        if (given == name) return values.empty() ? "" : values.front();
     return fallback;
 }
 
-Cli ParseCli(int argc, char** argv, const std::vector<std::string>& switches) {
-    Cli cli;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "-h" || a == "--help") {
-            cli.help = true;
-            continue;
+std::vector<std::string> Cli::Values(const std::string& name) const {
+    for (const auto& [given, values] : options)
+        if (given == name) return values;
+    return {};
+}
+
+namespace {
+
+// Where one command's options land while CLI11 parses; read back into the Cli afterwards.
+struct Bound {
+    const OptionSpec* spec = nullptr;
+    CLI::Option* option = nullptr;
+    std::string value;
+    std::vector<std::string> values;
+    bool on = false;
+};
+
+struct Leaf {
+    CLI::App* app = nullptr;
+    std::list<Bound> options;
+    std::list<std::pair<CLI::Option*, std::string>> positionals;
+};
+
+std::string Dashed(const std::string& name) {
+    return "--" + name;
+}
+
+// The command path CLI11 followed: "save show", "sim", or empty.
+std::vector<CLI::App*> ParsedPath(CLI::App& root) {
+    std::vector<CLI::App*> path;
+    for (CLI::App* app = &root;;) {
+        auto subs = app->get_subcommands();
+        if (subs.empty()) break;
+        app = subs.front();
+        path.push_back(app);
+    }
+    return path;
+}
+
+std::string Joined(const std::vector<CLI::App*>& path) {
+    std::string name;
+    for (const CLI::App* app : path) name += (name.empty() ? "" : " ") + app->get_name();
+    return name;
+}
+
+}  // namespace
+
+CliParse ParseCli(int argc, char** argv, const std::vector<CommandSpec>& commands) {
+    CliParse parse;
+    Cli& cli = parse.cli;
+    CLI::App root("Brindle", "brindle");
+    // A word or option nobody takes is left over rather than thrown, so that the message can say
+    // which command it was given to.
+    root.allow_extras();
+    root.fallthrough();
+    root.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    root.add_option("--data", cli.dataDir);
+    root.add_option("--save-dir", cli.saveDir);
+
+    std::map<std::string, CLI::App*> parents;
+    std::list<Leaf> leaves;
+    for (const CommandSpec& spec : commands) {
+        CLI::App* owner = &root;
+        std::string leafName = spec.name;
+        if (const auto space = spec.name.find(' '); space != std::string::npos) {
+            const std::string parentName = spec.name.substr(0, space);
+            leafName = spec.name.substr(space + 1);
+            CLI::App*& parent = parents[parentName];
+            if (!parent) {
+                parent = root.add_subcommand(parentName);
+                parent->allow_extras();
+                parent->require_subcommand(1);
+            }
+            owner = parent;
         }
-        if (a.rfind("--", 0) != 0 || a.size() == 2) {
-            cli.words.push_back(a);
-            continue;
+        Leaf& leaf = leaves.emplace_back();
+        leaf.app = owner->add_subcommand(leafName);
+        leaf.app->allow_extras();
+        for (const OptionSpec& o : spec.options) {
+            Bound& b = leaf.options.emplace_back();
+            b.spec = &o;
+            switch (o.kind) {
+                case OptionSpec::Kind::Value:
+                    b.option = leaf.app->add_option(Dashed(o.name), b.value);
+                    break;
+                case OptionSpec::Kind::Switch:
+                    b.option = leaf.app->add_flag(Dashed(o.name), b.on);
+                    break;
+                case OptionSpec::Kind::Pair:
+                    b.option = leaf.app->add_option(Dashed(o.name), b.values)->expected(2);
+                    break;
+            }
+            if (!o.choices.empty()) b.option->check(CLI::IsMember(o.choices));
         }
-        std::string name = a.substr(2), value;
-        if (auto eq = name.find('='); eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        } else if (std::find(switches.begin(), switches.end(), name) == switches.end() &&
-                   i + 1 < argc) {
-            value = argv[++i];
-        }
-        if (name == "data") {
-            cli.dataDir = value;
-        } else if (name == "save-dir") {
-            cli.saveDir = value;
-        } else {
-            cli.options.emplace_back(name, value);
+        for (const auto& group : spec.exclusive)
+            for (const std::string& a : group)
+                for (const std::string& b : group)
+                    if (a != b) leaf.app->get_option(Dashed(a))->excludes(Dashed(b));
+        for (std::size_t i = 0; i < spec.positionals.size(); ++i) {
+            auto& word = leaf.positionals.emplace_back();
+            word.first = leaf.app->add_option(spec.positionals[i], word.second);
+            if (i < spec.requiredPositionals) word.first->required();
         }
     }
-    return cli;
+
+    auto fillWords = [&](const std::vector<CLI::App*>& path) {
+        for (const CLI::App* app : path) cli.words.push_back(app->get_name());
+    };
+    try {
+        root.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        cli.help = true;
+        fillWords(ParsedPath(root));
+        return parse;
+    } catch (const CLI::ParseError& e) {
+        const auto path = ParsedPath(root);
+        parse.command = Joined(path);
+        parse.error = e.what();
+        fillWords(path);
+        // A command made of sub-commands only ("data", "save") names them.
+        if (!path.empty() && parents.count(path.back()->get_name()) &&
+            parents.at(path.back()->get_name()) == path.back()) {
+            std::string names;
+            for (const CLI::App* sub : path.back()->get_subcommands([](CLI::App*) { return true; }))
+                names += (names.empty() ? "" : ", ") + sub->get_name();
+            const auto extras = root.remaining(true);
+            parse.error = extras.empty()
+                              ? "which one: " + names
+                              : "unknown sub-command '" + extras.front() + "' (" + names + ")";
+        }
+        return parse;
+    }
+
+    const auto path = ParsedPath(root);
+    fillWords(path);
+    parse.command = Joined(path);
+    if (const auto extras = root.remaining(true); !extras.empty()) {
+        const std::string& first = extras.front();
+        if (path.empty() && first.rfind('-', 0) != 0) {
+            parse.error = "unknown command '" + first + "'";
+        } else if (first.rfind('-', 0) == 0 && first.size() > 1) {
+            parse.error = "unknown option '" + first + "'";
+        } else {
+            parse.error = "unexpected argument '" + first + "'";
+        }
+        return parse;
+    }
+    for (Leaf& leaf : leaves) {
+        if (path.empty() || path.back() != leaf.app) continue;
+        for (const Bound& b : leaf.options) {
+            if (b.option->count() == 0) continue;
+            switch (b.spec->kind) {
+                case OptionSpec::Kind::Value:
+                    cli.options.emplace_back(b.spec->name, std::vector<std::string>{b.value});
+                    break;
+                case OptionSpec::Kind::Switch:
+                    if (b.on) cli.options.emplace_back(b.spec->name, std::vector<std::string>{});
+                    break;
+                case OptionSpec::Kind::Pair:
+                    cli.options.emplace_back(b.spec->name, b.values);
+                    break;
+            }
+        }
+        for (const auto& [option, word] : leaf.positionals)
+            if (option->count() > 0) cli.words.push_back(word);
+    }
+    return parse;
 }
 
 std::string ResolveDataDir(const Cli& cli) {

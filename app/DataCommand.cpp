@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -32,6 +34,11 @@ int RunDataCommand(const Cli& cli) {
         for (const std::string& p : looks.problems()) std::cout << p << "\n";
         lookProblems = static_cast<int>(looks.problems().size());
         std::cout << looks.looks().size() << " looks checked, " << lookProblems << " problems\n";
+    }
+    if (!std::cout.flush()) {
+        std::fprintf(stderr, "brindle data check: could not write the report: %s\n",
+                     std::strerror(errno));
+        return 1;
     }
     return problems == 0 && lookProblems == 0 ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "core/StageData.h"
 #include "core/StaticValue.h"
 #include "engine/content/ContentDatabase.h"
+#include "progress/SaveGameManager.h"
 
 namespace brindle_app {
 
@@ -88,7 +89,7 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
     std::string policyError;
     std::optional<SimPolicy> policy =
         SimPolicy::Parse(options_.policy, options_.seed, &policyError);
-    if (!policy) {
+    if (!policy || !policy->KnowsItsSkills(db, &policyError)) {
         error = policyError;
         return false;
     }
@@ -111,6 +112,8 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
                                                : CAMPAIGN_MAX_SECONDS;
     watch.Play(cap, result);
     session.Quit();
+    if (GameSave::SaveGameManager* saves = session.saves())
+        result.saveError = saves->LastSaveError();
     return true;
 }
 

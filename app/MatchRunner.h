@@ -69,6 +69,8 @@ struct SimResult {
     std::vector<SimDamage> damage;
     // One line per happening, in order ("12.35 kill 1 monsters/goblin").
     std::vector<std::string> events;
+    // With a save directory: why the save at the end was not written; empty when it was.
+    std::string saveError;
 };
 
 // Plays one match of the real gameplay scene headless, start to end, in its own world on the
@@ -88,6 +90,8 @@ public:
     static constexpr double PROGRESS_PERIOD = 10;
     static constexpr double CAMPAIGN_MAX_SECONDS = 1200;
     static constexpr double ENDLESS_MAX_SECONDS = 3600;
+    // The longest cap a command line may ask for: a little over eleven days of game time.
+    static constexpr double LONGEST_MAX_SECONDS = 1'000'000;
 
 private:
     SimOptions options_;

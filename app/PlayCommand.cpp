@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -82,6 +84,8 @@ struct PlayOptions {
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(out)) return false;
     return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
@@ -110,11 +114,11 @@ std::string ParseOptions(const Cli& cli, PlayOptions& o) {
     }
     if (cli.Has("screenshot-at")) {
         double at = 0;
-        // The file is the word after the seconds.
-        if (!ParseNumber(cli.Get("screenshot-at"), at) || at < 0 || cli.words.size() < 2)
+        const std::vector<std::string> shot = cli.Values("screenshot-at");
+        if (shot.size() != 2 || !ParseNumber(shot[0], at) || at < 0 || shot[1].empty())
             return "--screenshot-at takes SECONDS of game time and a FILE";
         o.screenshotAt = at;
-        o.screenshotFile = cli.words[1];
+        o.screenshotFile = shot[1];
     }
     if (cli.Has("quit-after")) {
         double after = 0;
@@ -604,6 +608,7 @@ int RunPlayCommand(const Cli& cli) {
 
     GameSession session({options.match.seed, options.match.saveDir});
     session.LoadContent(options.match.dataDir);
+    if (policy && !policy->KnowsItsSkills(session.content(), &error)) return Usage(error);
     renderer.motion = &session.world().System<engine::MotionHistory>();
     engine::SdlHaptics& motor = InstallDevices(session, options.match.dataDir);
     if (std::string why =

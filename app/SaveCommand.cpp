@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -41,6 +43,11 @@ int Show(const Cli& cli, const std::string& file) {
                 continue;
             }
             std::printf("%s\n", SaveJson::ToText(*record, true).c_str());
+            if (std::fflush(stdout) != 0) {
+                std::fprintf(stderr, "brindle save show: could not write the record: %s\n",
+                             std::strerror(errno));
+                return 1;
+            }
             return 0;
         } catch (const std::exception& e) {
             reasons += std::string(encrypted ? "decrypted with version " + version + ": "

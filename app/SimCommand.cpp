@@ -1,10 +1,13 @@
 #include "app/SimCommand.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <cstring>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "app/MatchRunner.h"
 
@@ -15,7 +18,34 @@ namespace {
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(out)) return false;
     return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+// Writes the timeline; false with `error` when any of it did not reach the file. The close is
+// checked too: a full disk shows only when the buffered lines are flushed.
+bool WriteEvents(const std::string& path, const std::vector<std::string>& events,
+                 std::string& error) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    for (const std::string& line : events) {
+        if (std::fwrite(line.data(), 1, line.size(), out) != line.size() ||
+            std::fputc('\n', out) == EOF) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) error = std::strerror(errno);
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    return ok;
 }
 
 int Usage(const std::string& problem) {
@@ -29,9 +59,9 @@ int RunSimCommand(const Cli& cli) {
     SimOptions options;
     const std::string level = cli.Get("level");
     if (level.empty()) return Usage("--level N|endless|tutorial is required");
-    if (level == "endless" || cli.Has("endless")) {
+    if (level == "endless") {
         options.mode = SimOptions::Mode::Endless;
-    } else if (level == "tutorial" || cli.Has("tutorial")) {
+    } else if (level == "tutorial") {
         options.mode = SimOptions::Mode::Tutorial;
     } else if (!ParseNumber(level, options.level) || options.level < 1) {
         return Usage("--level takes a campaign level from 1, endless or tutorial, not '" + level +
@@ -48,8 +78,10 @@ int RunSimCommand(const Cli& cli) {
         (!ParseNumber(cli.Get("reached"), options.reachedLevelId) || options.reachedLevelId < 0))
         return Usage("--reached takes a level id, 0 or more");
     if (cli.Has("max-seconds") &&
-        (!ParseNumber(cli.Get("max-seconds"), options.maxSeconds) || options.maxSeconds <= 0))
-        return Usage("--max-seconds takes a positive number of game seconds");
+        (!ParseNumber(cli.Get("max-seconds"), options.maxSeconds) || options.maxSeconds <= 0 ||
+         options.maxSeconds > MatchRunner::LONGEST_MAX_SECONDS))
+        return Usage("--max-seconds takes a positive number of game seconds, at most " +
+                     std::to_string(static_cast<long long>(MatchRunner::LONGEST_MAX_SECONDS)));
     options.dataDir = ResolveDataDir(cli);
     options.saveDir = cli.saveDir;
     const bool json = cli.Has("json");
@@ -68,18 +100,29 @@ int RunSimCommand(const Cli& cli) {
         std::fprintf(stderr, "brindle sim: %s\n", error.c_str());
         return 1;
     }
+    // Whatever was asked for is attempted; each part that did not get written is one line, and
+    // any of them makes the run a failure.
+    int status = 0;
     const std::string text = json ? runner.FormatJson(result) : runner.FormatText(result);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (const std::string eventsPath = cli.Get("events"); cli.Has("events")) {
-        std::ofstream out(eventsPath, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : result.events) out << line << "\n";
-        if (!out) {
-            std::fprintf(stderr, "brindle sim: could not write the events to '%s'\n",
-                         eventsPath.c_str());
-            return 1;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "brindle sim: could not write the result: %s\n", std::strerror(errno));
+        status = 1;
+    }
+    if (cli.Has("events")) {
+        const std::string eventsPath = cli.Get("events");
+        if (std::string why; !WriteEvents(eventsPath, result.events, why)) {
+            std::fprintf(stderr, "brindle sim: could not write the events to '%s': %s\n",
+                         eventsPath.c_str(), why.c_str());
+            status = 1;
         }
     }
-    return 0;
+    if (!result.saveError.empty()) {
+        std::fprintf(stderr, "brindle sim: the save was not written: %s\n",
+                     result.saveError.c_str());
+        status = 1;
+    }
+    return status;
 }
 
 }  // namespace brindle_app

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "battle/SkillData.h"
+#include "engine/content/ContentDatabase.h"
 
 namespace brindle_app {
 
@@ -96,6 +97,22 @@ std::optional<SimPolicy> SimPolicy::Parse(const std::string& text, std::uint64_t
     }
     if (error) *error = "unknown policy '" + text + "' (first, random, greedy or script:ID,...)";
     return std::nullopt;
+}
+
+bool SimPolicy::KnowsItsSkills(const engine::content::ContentDatabase& db,
+                               std::string* error) const {
+    const auto catalogue = db.All<SkillData>();
+    for (const int id : script_) {
+        const bool known = std::any_of(catalogue.begin(), catalogue.end(),
+                                       [id](const SkillData* s) { return s->SkillId == id; });
+        if (!known) {
+            if (error)
+                *error = "the script names skill " + std::to_string(id) +
+                         ", which the content does not have";
+            return false;
+        }
+    }
+    return true;
 }
 
 double SimPolicy::GreedyScore(const SimOffer& offer, const SimPickContext& context) {

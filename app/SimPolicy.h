@@ -11,6 +11,10 @@ namespace Quarlow::TowerDefense {
 struct SkillData;
 }
 
+namespace engine::content {
+class ContentDatabase;
+}
+
 namespace brindle_app {
 
 // One button of the level-up choice as the headless player sees it.
@@ -38,6 +42,10 @@ public:
     // greedy); nullopt with `error` set otherwise.
     static std::optional<SimPolicy> Parse(const std::string& text, std::uint64_t seed,
                                           std::string* error);
+
+    // False with `error` when the script names a skill the content does not have: such a
+    // script could never take what it asks for and would quietly play greedy.
+    bool KnowsItsSkills(const engine::content::ContentDatabase& db, std::string* error) const;
 
     Kind kind() const { return kind_; }
     const std::string& name() const { return name_; }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/Cli.h"
 #include "app/Commands.h"
@@ -37,7 +38,11 @@ struct Command {
     const char* summary;
     const char* help;
     std::function<int(const Cli&)> run;
+    // The command itself, or its sub-commands ("data check"), with what each takes.
+    std::vector<brindle_app::CommandSpec> specs;
 };
+
+using Kind = brindle_app::OptionSpec::Kind;
 
 int NotYet(const char* what, const char* arrivesWith) {
     std::fprintf(stderr, "brindle %s: not available in this build yet (it arrives with %s)\n", what,
@@ -69,7 +74,24 @@ std::map<std::string, Command> Commands() {
           "Keys: Space or S speed, Q or E hero skill, 1/2/3 level-up choice, Escape or P\n"
           "settings (or pause), F11 fullscreen, Ctrl+Q quit. Losing the window's focus pauses\n"
           "the game and saves.\n",
-          brindle_app::RunPlayCommand}},
+          brindle_app::RunPlayCommand,
+          {{"play",
+            {{"level"},
+             {"endless", Kind::Switch},
+             {"tutorial", Kind::Switch},
+             {"seed"},
+             {"autoplay"},
+             {"screenshot-at", Kind::Pair},
+             {"quit-after"},
+             {"stats", Kind::Switch},
+             {"no-save", Kind::Switch},
+             {"stress"},
+             {"dump"},
+             {"shot-dir"},
+             {"shot-every"}},
+            {},
+            0,
+            {{"level", "endless", "tutorial"}}}}}},
         {"sim",
          {"one match headless",
           "Usage: brindle sim --level N|endless|tutorial --seed S [--policy first|random|greedy|"
@@ -90,40 +112,87 @@ std::map<std::string, Command> Commands() {
           "  --progress       a line every 10 s of game time (on stderr with --json)\n"
           "  --events FILE    write the match's timeline (kills, level-ups, boss) to FILE\n"
           "  --max-seconds S  call the match off after S game seconds (default 1200; endless\n"
-          "                   3600)\n"
+          "                   3600; at most 1000000)\n"
           "With --save-dir the save there is played against and updated as the game would.\n",
-          brindle_app::RunSimCommand}},
+          brindle_app::RunSimCommand,
+          {{"sim",
+            {{"level"},
+             {"seed"},
+             {"policy"},
+             {"speed"},
+             {"reached"},
+             {"json", Kind::Switch},
+             {"progress", Kind::Switch},
+             {"events"},
+             {"max-seconds"}}}}}},
         {"balance",
          {"many headless matches",
           "Usage: brindle balance [--levels A-B] [--seeds N] [--policy P] [--threads T]\n"
           "Runs many matches across cores and prints win and star rates per level.\n",
-          [](const Cli&) { return NotYet("balance", "the balancing work"); }}},
+          [](const Cli&) { return NotYet("balance", "the balancing work"); },
+          {{"balance", {{"levels"}, {"seeds"}, {"policy"}, {"threads"}}}}}},
         {"data",
          {"content tools",
           "Usage: brindle data check [DIR]\n"
           "Loads every asset, template and scene under DIR (default: the game's data folder) and\n"
           "prints each problem as FILE: JSON-POINTER: what was expected. Exits 1 on any problem.\n",
-          brindle_app::RunDataCommand}},
+          brindle_app::RunDataCommand,
+          {{"data check", {}, {"DIR"}, 0}}}},
         {"save",
          {"save file tools",
           "Usage: brindle save show FILE [--version V]\n"
-          "       brindle save write RECORD.json FILE [--version V]\n"
+          "       brindle save write RECORD.json FILE [--version V] [--encryption on|off]\n"
           "Decodes a save file to its JSON record, or encodes a record into a save file. The\n"
-          "cipher key follows the version in the file name unless --version is given.\n",
-          brindle_app::RunSaveCommand}},
+          "cipher key follows the version in the file name unless --version is given.\n"
+          "  --encryption on|off  write the record encrypted or as plain text (default: as the\n"
+          "                       build's settings say)\n",
+          brindle_app::RunSaveCommand,
+          {{"save show", {{"version"}}, {"FILE"}, 1},
+           {"save write",
+            {{"version"}, {"encryption", Kind::Value, {"on", "off"}}},
+            {"RECORD", "FILE"},
+            2}}}},
     };
+}
+
+// The lines of a command's help up to its description: what a refused command line is shown.
+std::string UsageLines(const char* help) {
+    std::string text(help), usage;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        if (start > 0 && line.rfind(' ', 0) != 0) break;
+        usage += line + "\n";
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return usage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Cli cli = brindle_app::ParseCli(
-        argc, argv, {"json", "progress", "endless", "tutorial", "stats", "no-save"});
+    auto commands = Commands();
+    std::vector<brindle_app::CommandSpec> specs;
+    for (const auto& [name, command] : commands)
+        specs.insert(specs.end(), command.specs.begin(), command.specs.end());
+    const brindle_app::CliParse parse = brindle_app::ParseCli(argc, argv, specs);
+    const Cli& cli = parse.cli;
+    if (!parse.error.empty()) {
+        const auto it = cli.words.empty() ? commands.end() : commands.find(cli.words[0]);
+        if (it == commands.end()) {
+            std::fprintf(stderr, "brindle: %s\n\n%s", parse.error.c_str(), USAGE);
+        } else {
+            std::fprintf(stderr, "brindle %s: %s\n%s", parse.command.c_str(), parse.error.c_str(),
+                         UsageLines(it->second.help).c_str());
+        }
+        return 2;
+    }
     engine::Log::SetEcho(false, true);
     if (!cli.saveDir.empty()) engine::Storage::SetDefaultPersistentDataPath(cli.saveDir);
     BuildSettings::UseDataDir(brindle_app::ResolveDataDir(cli));
 
-    auto commands = Commands();
     if (cli.words.empty()) {
         if (cli.help) {
             std::fputs(USAGE, stdout);
@@ -133,10 +202,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto it = commands.find(cli.words[0]);
-    if (it == commands.end()) {
-        std::fprintf(stderr, "brindle: unknown command '%s'\n\n%s", cli.words[0].c_str(), USAGE);
-        return 2;
-    }
     if (cli.help) {
         std::fputs(it->second.help, stdout);
         return 0;

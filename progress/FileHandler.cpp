@@ -123,9 +123,11 @@ bool FileHandler::Write(const GameData& data, std::string* text) {
                                 error))
             throw std::runtime_error(error);
         if (text) *text = std::move(json);
+        lastWriteError_.clear();
         return true;
     } catch (const std::exception& e) {
         engine::Log::Error("Failed to save game data at: " + finalPath_ + "\n" + e.what());
+        lastWriteError_ = e.what();
         return false;
     }
 }

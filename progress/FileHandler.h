@@ -38,6 +38,8 @@ public:
     void Save(const GameData& data);
     // Saves, then returns the record's plain JSON text; "" when the local write failed.
     std::string SaveCloud(const GameData& data);
+    // Why the latest save did not reach the disk; empty when it did (or none was tried).
+    const std::string& LastWriteError() const { return lastWriteError_; }
     // The running version's file, else its backup, else the newest readable older version's.
     std::optional<GameData> Load();
     // The record in a cloud text; for an empty text, the fallback search over the local files.
@@ -67,6 +69,7 @@ private:
     void LogLoadFailure(const std::string& path, const std::string& what) const;
 
     std::string finalPath_;
+    std::string lastWriteError_;
 };
 
 }  // namespace GameSave

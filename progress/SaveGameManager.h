@@ -39,6 +39,8 @@ public:
     bool isTotalNewGame() const { return isTotalNewGame_; }
     LoadState loadState() const { return loadState_; }
     std::string SaveFileLocation() const { return fileHandler ? fileHandler->FinalPath() : ""; }
+    // Why the latest save was not written to the device; empty when it was.
+    std::string LastSaveError() const { return fileHandler ? fileHandler->LastWriteError() : ""; }
 
     // `onLoaded` runs once the record has been handed to every participant (or the load ended in
     // an error that left them as they were).

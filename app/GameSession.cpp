@@ -13,6 +13,7 @@
 #include "progress/SaveGameManager.h"
 #include "services/CloudServices.h"
 #include "ui/GameContent.h"
+#include "ui/MenuContent.h"
 
 namespace brindle_app {
 
@@ -31,6 +32,14 @@ GameSession::GameSession(const SessionOptions& options) : options_(options) {
     worldOptions.sceneName = "Start";
     worldOptions.persistentDataPath = options_.saveDir;
     world_ = std::make_unique<engine::World>(worldOptions);
+    GameplayScene::Register(world_->scenes(), &db_);
+}
+
+void GameSession::RegisterScenes() {
+    // Content without a menu (the small test sets) has no menu to go back to: leaving a match
+    // then stays in it, as a scene without a builder does.
+    if (db_.HasScene(STATIC_VALUE::MAINMENU_SCENE))
+        Quarlow::UI::MainMenuScene::Register(world_->scenes(), &db_);
 }
 
 GameSession::~GameSession() {
@@ -44,12 +53,14 @@ bool GameSession::LoadContent(const std::string& dataDir) {
     if (!ok)
         for (const auto& p : db_.problems()) engine::Log::Warning("content: " + p.ToString());
     engine::content::ContentDatabase::SetCurrent(&db_);
+    RegisterScenes();
     return ok;
 }
 
 bool GameSession::LoadContent(const std::map<std::string, std::string>& files) {
     const bool ok = db_.LoadFromMemory(files);
     engine::content::ContentDatabase::SetCurrent(&db_);
+    RegisterScenes();
     return ok;
 }
 
@@ -111,7 +122,6 @@ std::string GameSession::StartMatch(const MatchChoice& choice) {
     game->SelectedStage = choice.stage;
     game->SelectedLevel = choice.level;
     record->Energy -= cost;
-    GameplayScene::Register(world_->scenes(), &db_);
     world_->scenes().LoadScene(choice.scene);
     world_->Frame(FRAME_TIME);
     if (world_->scenes().activeSceneName() != choice.scene) {
@@ -132,6 +142,14 @@ void GameSession::EndMatch() {
         world_->scenes().LoadScene(menu);
         world_->Frame(FRAME_TIME);
     }
+}
+
+std::string GameSession::OpenMainMenu() {
+    const std::string menu(STATIC_VALUE::MAINMENU_SCENE);
+    world_->scenes().LoadScene(menu);
+    world_->Frame(FRAME_TIME);
+    if (world_->scenes().activeSceneName() != menu) return "the scene " + menu + " did not load";
+    return "";
 }
 
 void GameSession::Quit() {

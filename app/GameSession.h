@@ -68,6 +68,8 @@ public:
     // Leaves the match: the record is saved and the main menu loads when there is one. The
     // game-wide state stays for the next match.
     void EndMatch();
+    // Loads the main menu and runs the frame that activates it. Empty, else why it did not load.
+    std::string OpenMainMenu();
 
     // What the front end does when the game closes: the save coordinator writes the record and
     // the cloud answers. Safe to call more than once, and without saves. The destructor does not
@@ -86,6 +88,8 @@ public:
     double matchStart() const { return matchStart_; }
 
 private:
+    void RegisterScenes();
+
     SessionOptions options_;
     engine::content::ContentDatabase db_;
     std::unique_ptr<engine::World> world_;

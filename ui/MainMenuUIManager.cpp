@@ -56,7 +56,12 @@ void MainMenuUIManager::OnEnable() {
     PlayerResources* player = PlayerResources::Instance.Get();
     if (player && !player->IsUnlockEndless && IsEndlessUnlocked()) {
         player->IsUnlockEndless = true;
-        if (PopupManager* popups = PopupManager::Instance.Get()) popups->OpenEndLessPopup();
+        // On entering the scene its popup manager may not be up yet: the notice waits a frame.
+        if (PopupManager* popups = PopupManager::Instance.Get()) {
+            popups->OpenEndLessPopup();
+        } else {
+            endlessNoticePending_ = true;
+        }
     }
 }
 
@@ -67,6 +72,9 @@ void MainMenuUIManager::OnDisable() {
 }
 
 void MainMenuUIManager::Start() {
+    if (endlessNoticePending_)
+        if (PopupManager* popups = PopupManager::Instance.Get()) popups->OpenEndLessPopup();
+    endlessNoticePending_ = false;
     UpdateResourcesUI();
     OnEvent(TowerChangeSkinEvent{});
 }

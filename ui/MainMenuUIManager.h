@@ -61,6 +61,7 @@ public:
 
 private:
     std::vector<std::pair<engine::WeakRef<engine::Button>, int>> bindings_;
+    bool endlessNoticePending_ = false;
 };
 
 }  // namespace Quarlow::UI

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -13,6 +13,7 @@
 #include "match/GameManager.h"
 #include "services/Analytics.h"
 #include "services/RewardedAds.h"
+#include "support/CaseNames.h"
 #include "tests/scenario/GameplayFixture.h"
 #include "ui/IngameGoldUI.h"
 #include "ui/LevelRewardUI.h"
@@ -70,15 +71,6 @@ std::map<std::string, std::string> Campaign(int stages) {
         Json{{"type", "StageData"}, {"id", "stages/campaign"}, {"data", {{"StageInfos", infos}}}}
             .dump();
     return files;
-}
-
-// Test names from the cases' labels.
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (char ch : std::string(info.param.label))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
 }
 
 class MatchOutcomeTest : public gameplay_fixture::GameplayFixture {
@@ -223,6 +215,10 @@ struct StarCase {
     int stars;
 };
 
+void PrintTo(const StarCase& c, std::ostream* os) {
+    *os << c.label << ": " << c.stars << " stars";
+}
+
 class StarsTest : public MatchOutcomeTest, public ::testing::WithParamInterface<StarCase> {};
 
 TEST_P(StarsTest, StarsFollowTheHitAndTheCountdownAndTheRecordGetsTheFlags) {
@@ -253,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, StarsTest,
                                            StarCase{"tower hit", true, false, 2},
                                            StarCase{"countdown ran out", false, true, 2},
                                            StarCase{"both", true, true, 1}),
-                         CaseName<StarCase>);
+                         case_names::Labelled<StarCase>);
 
 TEST_F(MatchOutcomeTest, VictoryStepWaitsTwoSecondsAndAHitMeanwhileCostsTheFullHpStar) {
     Load();
@@ -306,6 +302,12 @@ struct UnlockCase {
     int endStage, endLevel;          // the position after
 };
 
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << c.label << ": won " << c.stage << "-" << c.level << " from " << c.reachedStage << "-"
+        << c.reachedLevel << ", unlocks " << c.nextId << ", ends at " << c.endStage << "-"
+        << c.endLevel;
+}
+
 class UnlockTest : public MatchOutcomeTest, public ::testing::WithParamInterface<UnlockCase> {};
 
 TEST_P(UnlockTest, WinsUnlockTheNextLevelAndMoveThePlayerOnOnlyForward) {
@@ -338,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlockCase{"tenth level opens the next stage", 0, 9, 0, 9, 11, 1, 0},
                       UnlockCase{"old level keeps the position", 0, 3, 1, 2, 5, 1, 2},
                       UnlockCase{"last level of the last stage", 1, 9, 1, 9, 0, 2, 0}),
-    CaseName<UnlockCase>);
+    case_names::Labelled<UnlockCase>);
 
 struct NextLevelCase {
     const char* label;
@@ -348,6 +350,11 @@ struct NextLevelCase {
     int energyAfter;
     bool outOfStuff;
 };
+
+void PrintTo(const NextLevelCase& c, std::ostream* os) {
+    *os << c.label << ": after " << c.stage << "-" << c.level << " with " << c.energy << " energy, "
+        << (c.outOfStuff ? "out of energy" : c.scene) << " with " << c.energyAfter << " left";
+}
 
 class NextLevelTest : public MatchOutcomeTest,
                       public ::testing::WithParamInterface<NextLevelCase> {};
@@ -390,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NextLevelCase{"exactly enough", 0, 0, 5, "Gameplay", 0, false},
                       NextLevelCase{"short of energy", 0, 0, 4, "Gameplay", 4, true},
                       NextLevelCase{"campaign done", 1, 9, 12, "MainMenu", 12, false}),
-    CaseName<NextLevelCase>);
+    case_names::Labelled<NextLevelCase>);
 
 struct RestartCase {
     const char* label;
@@ -399,6 +406,12 @@ struct RestartCase {
     int energy;
     bool restarted;
 };
+
+void PrintTo(const RestartCase& c, std::ostream* os) {
+    *os << c.label << ": " << (c.mode == GameMode::Endless ? "endless" : "campaign") << ", "
+        << (c.win ? "won" : "lost") << ", " << c.energy << " energy, "
+        << (c.restarted ? "restarts" : "stays");
+}
 
 class RestartTest : public MatchOutcomeTest, public ::testing::WithParamInterface<RestartCase> {};
 
@@ -432,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RestartCase{"after a loss", GameMode::Campaign, false, 7, true},
                       RestartCase{"endless run", GameMode::Endless, false, 7, true},
                       RestartCase{"short of energy", GameMode::Campaign, true, 4, false}),
-    CaseName<RestartCase>);
+    case_names::Labelled<RestartCase>);
 
 TEST_F(MatchOutcomeTest, MainMenuNeedsNoEnergyAndAMissingMenuLeavesTheMatchWorking) {
     Load();

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "skills/SkillData.h"
 #include "skills/SkillSlot.h"
 #include "skills/ThunderCloud.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -204,6 +206,10 @@ struct ReloadCase {
     float reload;
 };
 
+void PrintTo(const ReloadCase& c, std::ostream* os) {
+    *os << c.amount << (c.percent ? " % off" : " s off") << ": reloads in " << c.reload << " s";
+}
+
 class SkillSlotReloadTest : public SkillSlotsTest,
                             public ::testing::WithParamInterface<ReloadCase> {};
 
@@ -224,7 +230,11 @@ TEST_P(SkillSlotReloadTest, ReloadHonoursTheTowersCooldownReduction) {
 // A 10 s reload: as it stands, with 20 % off, with 3 s off.
 INSTANTIATE_TEST_SUITE_P(Reductions, SkillSlotReloadTest,
                          ::testing::Values(ReloadCase{0, false, 10}, ReloadCase{20, true, 8},
-                                           ReloadCase{3, false, 7}));
+                                           ReloadCase{3, false, 7}),
+                         [](const ::testing::TestParamInfo<ReloadCase>& info) {
+                             return case_names::Number(info.param.amount) +
+                                    (info.param.percent ? "PercentOff" : "SecondsOff");
+                         });
 
 TEST_F(SkillSlotsTest, AStunLengthensOnlyTheReloadItArrivesIn) {
     SkillSlot* slot = Take("test/bolt_8");
@@ -287,7 +297,10 @@ TEST_P(SkillSlotHiddenFormTest, OnlyALevelSixSlotGivesItsBulletsTheHiddenForm) {
     EXPECT_EQ(bolt->normalVFX->activeSelf(), !hidden);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SkillSlotHiddenFormTest, ::testing::Values(4, 5));
+INSTANTIATE_TEST_SUITE_P(Levels, SkillSlotHiddenFormTest, ::testing::Values(4, 5),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "LevelUps";
+                         });
 
 TEST_F(SkillSlotsTest, ABlackHoleOpensTwoUnitsAboveItsTarget) {
     ASSERT_NE(Take("test/hole"), nullptr);

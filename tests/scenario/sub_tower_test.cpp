@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "skills/SkillData.h"
 #include "skills/SkillSlotSummon.h"
 #include "skills/SkillsContent.h"
+#include "support/CaseNames.h"
 #include "ui/CharacterHealthBar.h"
 #include "ui/PlayerHealthBarManager.h"
 #include "ui/UiPlacement.h"
@@ -171,6 +173,10 @@ struct VolleyCase {
     int attack;
 };
 
+void PrintTo(const VolleyCase& c, std::ostream* os) {
+    *os << c.bulletAmount << " bullets of attack " << c.attack;
+}
+
 class SubTowerVolleyTest : public SubTowerTest, public ::testing::WithParamInterface<VolleyCase> {};
 
 // Every bullet of a volley carries the full attack, unlike the main tower's halved extras.
@@ -198,7 +204,11 @@ TEST_P(SubTowerVolleyTest, EveryBulletOfTheFirstVolleyCarriesTheFullAttack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volleys, SubTowerVolleyTest,
-                         ::testing::Values(VolleyCase{1, 10}, VolleyCase{2, 10}, VolleyCase{3, 4}));
+                         ::testing::Values(VolleyCase{1, 10}, VolleyCase{2, 10}, VolleyCase{3, 4}),
+                         [](const ::testing::TestParamInfo<VolleyCase>& info) {
+                             return std::to_string(info.param.bulletAmount) + "BulletsOfAttack" +
+                                    std::to_string(info.param.attack);
+                         });
 
 TEST_F(SubTowerTest, AKillInItsRangeStopsShootingUntilAnotherMonsterEnters) {
     SubTower* st = Build(TurretStats(5000, 10));
@@ -277,6 +287,11 @@ struct StageCase {
     int spawnPoint;
 };
 
+void PrintTo(const StageCase& c, std::ostream* os) {
+    *os << c.levelUps << " level-ups: plays '" << c.grow << "', then loops '" << c.idle
+        << "', shoots from point " << c.spawnPoint;
+}
+
 class SubTowerStageTest : public SubTowerTest, public ::testing::WithParamInterface<StageCase> {};
 
 TEST_P(SubTowerStageTest, LevelUpHealsToTheNewMaximumAndGrowsTheLook) {
@@ -311,7 +326,10 @@ TEST_P(SubTowerStageTest, LevelUpHealsToTheNewMaximumAndGrowsTheLook) {
 INSTANTIATE_TEST_SUITE_P(Stages, SubTowerStageTest,
                          ::testing::Values(StageCase{1, "upto2", "idle2", 1},
                                            StageCase{2, "upto3", "idle3", 1},
-                                           StageCase{3, "", "idle3", 1}));
+                                           StageCase{3, "", "idle3", 1}),
+                         [](const ::testing::TestParamInfo<StageCase>& info) {
+                             return std::to_string(info.param.levelUps) + "LevelUps";
+                         });
 
 TEST_F(SubTowerTest, ResetDataRebuildsAFallenOneAtFullHealthWithItsStatsAndStage) {
     SubTower* st = Build(TurretStats(100, 10, 2));
@@ -412,6 +430,11 @@ struct RegenCase {
     std::vector<int> missingAfterTicks;
 };
 
+void PrintTo(const RegenCase& c, std::ostream* os) {
+    *os << c.recover << " a tick from " << c.startMissing << " missing; missing after each tick:";
+    for (int m : c.missingAfterTicks) *os << " " << m;
+}
+
 class SubTowerRegenTest : public SubTowerTest, public ::testing::WithParamInterface<RegenCase> {};
 
 TEST_P(SubTowerRegenTest, RegeneratesTheCeilingOfItsRateEachTickUpToMaxHealth) {
@@ -432,6 +455,10 @@ TEST_P(SubTowerRegenTest, RegeneratesTheCeilingOfItsRateEachTickUpToMaxHealth) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, SubTowerRegenTest,
                          ::testing::Values(RegenCase{2.5f, 7, {4, 1, 0, 0}},
-                                           RegenCase{0, 7, {7, 7}}, RegenCase{50, 1, {0, 0}}));
+                                           RegenCase{0, 7, {7, 7}}, RegenCase{50, 1, {0, 0}}),
+                         [](const ::testing::TestParamInfo<RegenCase>& info) {
+                             return case_names::Number(info.param.recover) + "ATickFrom" +
+                                    std::to_string(info.param.startMissing) + "Missing";
+                         });
 
 }  // namespace

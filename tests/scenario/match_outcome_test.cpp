@@ -14,6 +14,7 @@
 #include "services/Analytics.h"
 #include "services/RewardedAds.h"
 #include "support/CaseNames.h"
+#include "support/FixtureFiles.h"
 #include "tests/scenario/GameplayFixture.h"
 #include "ui/IngameGoldUI.h"
 #include "ui/LevelRewardUI.h"
@@ -40,17 +41,10 @@ std::string ReadFile(const std::string& path) {
 // A level whose monsters crawl, so that nothing reaches the tower unless a test wants it to;
 // the boss comes first and is too tough for the tower's arrows.
 std::string SlowLevel(const std::string& id, int levelId) {
-    const std::string slow =
-        R"("OverrideMonsterStat": true, "NewMonsterStat": {"MaxHealth": 100000, "Health": 100000, "MoveSpeed": 0.01, "GoldDrop": 20, "EXPDrop": 1})";
-    return R"({"type": "LevelData", "id": ")" + id + R"(", "data": {"LevelId": )" +
-           std::to_string(levelId) +
-           R"(, "StatsModifier": 1,
-        "BaseMonsterData": {"MonsterObjectData": "monsters/walker", "TimeStartSpawning": 0,
-                            "SpawnIterationTime": 1, "SpawnAmount": 2, )" +
-           slow + R"(},
-        "BossData": {"MonsterObjectData": "monsters/boss", "TimeStartSpawning": 0,
-                     "SpawnAmount": 1, )" +
-           slow + "}}}";
+    Json level = fixture_files::Json("match_outcome/slow_level.json");
+    level["id"] = id;
+    level["data"]["LevelId"] = levelId;
+    return level.dump();
 }
 
 // A campaign of `stages` stages of 10 levels; level ids count from 1 in play order.
@@ -132,19 +126,7 @@ protected:
         for (const char* p : {"Victory", "Lose", "OutOfStuff", "NewSkill"})
             popupList.push_back(
                 {{"Popup", p}, {"PopupObject", std::string("HUD/Popups/Layer/") + p}});
-        const Json hud = Json::parse(R"({
-          "name": "HUD",
-          "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]},
-                         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]}],
-          "children": [
-            {"name": "Gold", "components": [{"type": "IngameGoldUI", "goldCoinText": "HUD/Gold/Text",
-               "floatingGoldObject": "ui/coin", "floatingPoolTransform": "HUD/Gold/Coins",
-               "coinUITransform": "HUD/Gold/Icon"}],
-             "children": [{"name": "Text", "components": [{"type": "Text"}]},
-                          {"name": "Icon"}, {"name": "Coins"}]},
-            {"name": "Popups", "components": [{"type": "PopupManager",
-               "popupObject": "HUD/Popups/Layer"}],
-             "children": [{"name": "Layer", "active": false}]}]})");
+        const Json hud = fixture_files::Json("match_outcome/hud.json");
         Json h = hud;
         h["children"][1]["components"][0]["popupList"] = popupList;
         h["children"][1]["children"][0]["children"] = layerChildren;

@@ -43,55 +43,14 @@ std::string ReadData(const std::string& path) {
 }
 
 // The fixture scene with a tower that never shoots (it has no range), a level that spawns
-// nothing, walkers placed by hand, and the game's own sub-tower and bullet templates.
+// nothing, walkers placed by hand and a sub-tower skill as the catalogue writes one (all in
+// fixtures/sub_tower), and the game's own sub-tower and bullet templates.
 std::map<std::string, std::string> SubTowerOverrides() {
     std::map<std::string, std::string> files;
-    files["templates/tower.json"] = R"({"name": "Tower", "tag": "Tower", "components": [
-        {"type": "BoxCollider", "size": [2, 4], "offset": [0, 2], "interestTags": []},
-        {"type": "Tower", "towerData": "test/hero", "bulletSpawnTransforms": ["BulletStart"],
-         "skillBag": "SkillBag", "TargetPoint": "Aim"}],
-      "children": [
-        {"name": "Aim", "position": [0.6, 2]},
-        {"name": "BulletStart", "position": [0.4, 4.6]},
-        {"name": "SkillBag", "components": [{"type": "SkillBag"}]}]})";
-    files["assets/test_hero.json"] = R"({"type": "HeroData", "id": "test/hero", "data": {
-        "HeroId": 1, "bulletObject": "bullets/tower_arrow",
-        "HeroStats": {"MaxHealth": 1000, "Attack": 0, "AttackRange": 12, "BulletAmount": 1}}})";
-    files["assets/levels/one.json"] = R"({"type": "LevelData", "id": "levels/one", "data": {
-        "LevelId": 1, "TotalSecondsInGame": 40, "StatsModifier": 1,
-        "BaseMonsterData": {"MonsterObjectData": "monsters/walker", "TimeStartSpawning": 100000,
-                            "SpawnIterationTime": 4, "SpawnAmount": 1},
-        "BossData": {"MonsterObjectData": "monsters/boss", "TimeStartSpawning": 100000,
-                     "SpawnAmount": 1},
-        "MonsterInLevelData": []}})";
-    files["templates/test/walker.json"] = R"({"name": "Walker", "tag": "Monster", "components": [
-        {"type": "BoxCollider", "size": [0.8, 1.2], "offset": [0, 0.6], "interestTags": []},
-        {"type": "Monster", "skeleton": "Skeleton", "monsterRange": "Range", "targetPoint": "Aim"}],
-      "children": [
-        {"name": "Skeleton", "components": [{"type": "Figure", "skins": ["walker"],
-          "animations": [{"Name": "move", "Duration": 0.8, "Loop": true},
-                         {"Name": "attack_melee", "Duration": 0.6}, {"Name": "die", "Duration": 0.9}]}]},
-        {"name": "Aim", "position": [0, 0.6]},
-        {"name": "Range", "components": [
-          {"type": "BoxCollider", "size": [1, 15], "interestTags": ["Tower", "SubTower", "SummonUnit"]},
-          {"type": "MonsterRange", "boxCollider": "Range"}]}]})";
-    files["assets/test_walker.json"] = R"({"type": "MonsterData", "id": "test/walker", "data": {
-        "MonsterId": 50, "MonsterName": "Test walker", "MonsterAltitude": "Ground",
-        "MonsterObject": "test/walker",
-        "MonsterStats": {"MaxHealth": 20, "Health": 20, "Attack": 5, "AttackRange": 0.6,
-                         "MoveSpeed": 1, "EXPDrop": 1, "GoldDrop": 1}}})";
     for (const char* name :
          {"arrow_turret", "cannon_turret", "frost_turret", "cannon_ball", "frost_shard"})
         files[std::string("templates/skills/subtowers/") + name + ".json"] =
             ReadData(std::string("templates/skills/subtowers/") + name + ".json");
-    // A sub-tower skill as the catalogue writes one: a targetable building with one sub-tower.
-    files["assets/test_turret_skill.json"] = R"({"type": "SkillData", "id": "test/turret_skill",
-        "data": {"SkillId": 3000, "SkillCooldown": 3, "SkillSpawnType": "Building",
-                 "SkillStats": {"MaxHealth": 40, "Attack": 0, "AttackRange": 8},
-                 "SkillLevelUpStats": [{"MaxHealth": 50, "Attack": 5, "BulletAmount": 0},
-                                       {"MaxHealth": 50, "Attack": 5, "BulletAmount": 0}],
-                 "SummonUnits": [{"UnitObject": "skills/subtowers/arrow_turret",
-                                  "UnitBullet": "skills/subtowers/frost_shard"}]}})";
     files["templates/bullets/tower_arrow.json"] = ReadData("templates/bullets/tower_arrow.json");
     files["templates/ui/health_bar.json"] = ReadData("templates/ui/health_bar.json");
     return files;
@@ -119,7 +78,7 @@ protected:
         GameplayFixture::SetUp();
         RegisterSkillsContent();
         RegisterSubTowerContent();
-        ASSERT_TRUE(LoadContent({FixtureDir()}, SubTowerOverrides()));
+        ASSERT_TRUE(LoadContent({FixtureDir(), FixtureDir("sub_tower")}, SubTowerOverrides()));
         StartMatch();
         tower = world_->FindObjectOfType<Tower>();
         ASSERT_NE(tower, nullptr);

@@ -2,14 +2,17 @@
 
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "GameplayFixture.h"
 #include "battle/Bullet.h"
 #include "battle/Tower.h"
 #include "core/CommonFunction.h"
 #include "skills/SkillsContent.h"
+#include "support/FixtureFiles.h"
 
 namespace {
 
@@ -30,47 +33,15 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-// The fixture level's tower and walkers, with the real battle components: a hero with a bullet,
-// a range, a pool start point; walkers with a body, a range and a figure.
+// The fixture level's tower (fixtures/armed_tower) and walkers (fixtures/battle_fight), with the
+// real battle components: a hero with a bullet, a range, a pool start point; walkers with a body,
+// a range and a figure.
 std::map<std::string, std::string> BattleOverrides(int towerHealth, int towerAttack) {
     std::map<std::string, std::string> files;
-    files["templates/tower.json"] = R"({"name": "Tower", "tag": "Tower", "components": [
-        {"type": "BoxCollider", "size": [2, 4], "offset": [0, 2], "interestTags": []},
-        {"type": "Tower", "towerData": "test/hero", "towerRange": "Range",
-         "bulletSpawnTransforms": ["BulletStart"], "skillBag": "SkillBag",
-         "skeleton": "Building", "heroSkeleton": "Hero", "TargetPoint": "Aim"}],
-      "children": [
-        {"name": "Building", "components": [{"type": "Figure", "skins": ["A"],
-          "animations": [{"Name": "idle1", "Duration": 1.6, "Loop": true}]}]},
-        {"name": "Hero", "position": [0, 4.2], "components": [{"type": "Figure",
-          "animations": [{"Name": "attack", "Duration": 0.6}]}]},
-        {"name": "Aim", "position": [0.6, 2]},
-        {"name": "BulletStart", "position": [0.4, 4.6]},
-        {"name": "Range", "components": [
-          {"type": "BoxCollider", "size": [12, 8], "offset": [6, 2], "interestTags": ["Monster"]},
-          {"type": "TowerRange"}]},
-        {"name": "SkillBag", "components": [{"type": "SkillBag"}]}]})";
-    files["templates/bullets/test_arrow.json"] = R"({"name": "Arrow", "components": [
-        {"type": "CircleCollider", "radius": 0.15, "interestTags": ["Monster"]},
-        {"type": "Bullet", "bulletSpeed": 10}]})";
-    files["templates/monsters/walker.json"] =
-        R"({"name": "Walker", "tag": "Monster", "components": [
-        {"type": "BoxCollider", "size": [0.8, 1.2], "offset": [0, 0.6], "interestTags": []},
-        {"type": "Monster", "skeleton": "Skeleton", "monsterRange": "Range", "targetPoint": "Aim"}],
-      "children": [
-        {"name": "Skeleton", "components": [{"type": "Figure", "skins": ["walker"],
-          "animations": [{"Name": "move", "Duration": 0.8, "Loop": true},
-                         {"Name": "attack_melee", "Duration": 0.6}, {"Name": "die", "Duration": 0.9}]}]},
-        {"name": "Aim", "position": [0, 0.6]},
-        {"name": "Range", "components": [
-          {"type": "BoxCollider", "size": [1, 15], "interestTags": ["Tower", "SubTower", "SummonUnit"]},
-          {"type": "MonsterRange", "boxCollider": "Range"}]}]})";
-    files["assets/test_hero.json"] = R"({"type": "HeroData", "id": "test/hero", "data": {
-        "HeroId": 1, "bulletObject": "bullets/test_arrow",
-        "HeroStats": {"MaxHealth": )" +
-                                     std::to_string(towerHealth) + R"(, "Attack": )" +
-                                     std::to_string(towerAttack) + R"(, "AttackRange": 12,
-                      "BulletAmount": 1}}})";
+    nlohmann::json hero = fixture_files::Json("battle_fight/assets/test_hero.json");
+    hero["data"]["HeroStats"]["MaxHealth"] = towerHealth;
+    hero["data"]["HeroStats"]["Attack"] = towerAttack;
+    files["assets/test_hero.json"] = hero.dump();
     // Walkers worth enough EXP for a level-up within the first wave.
     files["assets/monsters.json"] =
         Replace(ReadFile(std::string(BRINDLE_FIXTURES_DIR) + "/gameplay/assets/monsters.json"),
@@ -94,6 +65,10 @@ struct KillWorth : GameEventListener<MonsterKilledEvent> {
 
 class BattleFightTest : public GameplayFixture {
 protected:
+    static std::vector<std::string> BattleRoots() {
+        return {FixtureDir(), FixtureDir("armed_tower"), FixtureDir("battle_fight")};
+    }
+
     void SetUp() override {
         GameplayFixture::SetUp();
         RegisterSkillsContent();
@@ -102,7 +77,7 @@ protected:
 };
 
 TEST_F(BattleFightTest, TowerShootsWalkersDownWithArcsEarnsAndLevelsUp) {
-    ASSERT_TRUE(LoadContent({FixtureDir()}, BattleOverrides(500, 10)));
+    ASSERT_TRUE(LoadContent(BattleRoots(), BattleOverrides(500, 10)));
     StartMatch();
     Tower* tower = TheTower();
     ASSERT_NE(tower, nullptr);
@@ -130,7 +105,7 @@ TEST_F(BattleFightTest, TowerShootsWalkersDownWithArcsEarnsAndLevelsUp) {
 }
 
 TEST_F(BattleFightTest, FallenTowerLeavesEveryMonsterStandingStill) {
-    ASSERT_TRUE(LoadContent({FixtureDir()}, BattleOverrides(6, 0)));
+    ASSERT_TRUE(LoadContent(BattleRoots(), BattleOverrides(6, 0)));
     StartMatch();
     Tower* tower = TheTower();
     ASSERT_NE(tower, nullptr);

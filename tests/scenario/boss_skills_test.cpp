@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "skills/BossChargeSkill.h"
 #include "skills/SkillBag.h"
 #include "skills/SkillSlot.h"
+#include "support/FixtureFiles.h"
 
 namespace {
 
@@ -38,54 +40,15 @@ std::string Quoted(const std::vector<std::string>& names) {
     return out + "]";
 }
 
-// The fixture's scene with a real tower, a walker with a body and range, and a boss of the given
-// kind carrying the given skills.
+// The fixture's scene with a real tower (fixtures/armed_tower), a walker with a body and range,
+// and a boss of the given kind carrying the given skills (fixtures/boss_skills).
 std::map<std::string, std::string> BossOverrides(const std::string& bossType,
                                                  const std::vector<TestSkill>& skills,
                                                  int towerAttack = 0) {
     std::map<std::string, std::string> files;
-    files["templates/tower.json"] = R"({"name": "Tower", "tag": "Tower", "components": [
-        {"type": "BoxCollider", "size": [2, 4], "offset": [0, 2], "interestTags": []},
-        {"type": "Tower", "towerData": "test/hero", "towerRange": "Range",
-         "bulletSpawnTransforms": ["BulletStart"], "skillBag": "SkillBag",
-         "skeleton": "Building", "heroSkeleton": "Hero", "TargetPoint": "Aim"}],
-      "children": [
-        {"name": "Building", "components": [{"type": "Figure", "skins": ["A"],
-          "animations": [{"Name": "idle1", "Duration": 1.6, "Loop": true}]}]},
-        {"name": "Hero", "position": [0, 4.2], "components": [{"type": "Figure",
-          "animations": [{"Name": "attack", "Duration": 0.6}]}]},
-        {"name": "Aim", "position": [0.6, 2]},
-        {"name": "BulletStart", "position": [0.4, 4.6]},
-        {"name": "Range", "components": [
-          {"type": "BoxCollider", "size": [12, 8], "offset": [6, 2], "interestTags": ["Monster"]},
-          {"type": "TowerRange"}]},
-        {"name": "SkillBag", "components": [{"type": "SkillBag"}]}]})";
-    files["templates/bullets/test_arrow.json"] = R"({"name": "Arrow", "components": [
-        {"type": "CircleCollider", "radius": 0.15, "interestTags": ["Monster"]},
-        {"type": "Bullet", "bulletSpeed": 10}]})";
-    files["assets/test_hero.json"] = R"({"type": "HeroData", "id": "test/hero", "data": {
-        "HeroId": 1, "bulletObject": "bullets/test_arrow",
-        "HeroStats": {"MaxHealth": 1000, "Health": 1000, "Attack": )" +
-                                     std::to_string(towerAttack) +
-                                     R"(, "AttackRange": 12, "BulletAmount": 1}}})";
-    files["templates/test/walker.json"] = R"({"name": "Walker", "tag": "Monster", "components": [
-        {"type": "BoxCollider", "size": [0.8, 1.2], "offset": [0, 0.6], "interestTags": []},
-        {"type": "Monster", "skeleton": "Skeleton", "monsterRange": "Range", "targetPoint": "Aim",
-         "monsterData": "monsters/walker"}],
-      "children": [
-        {"name": "Skeleton", "components": [{"type": "Figure", "skins": ["walker"],
-          "animations": [{"Name": "move", "Duration": 0.8, "Loop": true},
-                         {"Name": "attack_melee", "Duration": 0.6}, {"Name": "die", "Duration": 0.9}]}]},
-        {"name": "Aim", "position": [0, 0.6]},
-        {"name": "Range", "components": [
-          {"type": "BoxCollider", "size": [1, 15], "interestTags": ["Tower", "SubTower", "SummonUnit"]},
-          {"type": "MonsterRange", "boxCollider": "Range"}]}]})";
-    // Standing still: the skills decide what happens, not the walk.
-    files["assets/test_boss.json"] = R"({"type": "MonsterData", "id": "test/boss", "data": {
-        "MonsterId": 900, "MonsterName": "Test boss", "MonsterAltitude": "Ground",
-        "MonsterObject": "test/boss",
-        "MonsterStats": {"MaxHealth": 200, "Health": 200, "Attack": 10, "AttackRange": 1,
-                         "MoveSpeed": 0, "EXPDrop": 1, "GoldDrop": 1}}})";
+    nlohmann::json hero = fixture_files::Json("boss_skills/assets/test_hero.json");
+    hero["data"]["HeroStats"]["Attack"] = towerAttack;
+    files["assets/test_hero.json"] = hero.dump();
     std::vector<std::string> ids;
     std::string assets = "[";
     for (std::size_t i = 0; i < skills.size(); ++i) {
@@ -104,29 +67,10 @@ std::map<std::string, std::string> BossOverrides(const std::string& bossType,
             R"({"name": "Slot", "components": [)" + components + "]}";
     }
     files["assets/test_boss_skills.json"] = assets + "]";
-    // A tower slot to watch a stun lengthen its reload.
-    files["templates/test/tower_slot.json"] =
-        R"({"name": "TowerSlot", "components": [{"type": "SkillSlot"}]})";
-    files["assets/test_tower_skill.json"] = R"({"type": "SkillData", "id": "test/tower_skill",
-        "data": {"SkillId": 2100, "SkillCooldown": 5, "SkillBagSlot": "test/tower_slot"}})";
-    files["templates/test/boss.json"] =
-        R"({"name": "Boss", "tag": "Monster", "components": [
-        {"type": "BoxCollider", "size": [1.6, 2.4], "offset": [0, 1.2], "interestTags": []},
-        {"type": ")" +
-        bossType + R"(", "skeleton": "Skeleton", "monsterRange": "Range", "targetPoint": "Aim",
-         "skillBag": "SkillBag", "characterDestroyType": "Disable", "bossSkill": )" +
-        Quoted(ids) + R"(}],
-      "children": [
-        {"name": "Skeleton", "components": [{"type": "Figure", "skins": ["boss"],
-          "animations": [{"Name": "idle", "Duration": 1, "Loop": true},
-                         {"Name": "move", "Duration": 0.8, "Loop": true},
-                         {"Name": "attack_melee", "Duration": 0.6}, {"Name": "die", "Duration": 0.8},
-                         {"Name": "boss1_skill", "Duration": 1.0}]}]},
-        {"name": "Aim", "position": [0, 1.2]},
-        {"name": "Range", "components": [
-          {"type": "BoxCollider", "size": [1, 15], "interestTags": ["Tower", "SubTower", "SummonUnit"]},
-          {"type": "MonsterRange", "boxCollider": "Range"}]},
-        {"name": "SkillBag"}]})";
+    nlohmann::json boss = fixture_files::Json("boss_skills/templates/test/boss.json");
+    boss["components"][1]["type"] = bossType;
+    boss["components"][1]["bossSkill"] = ids;
+    files["templates/test/boss.json"] = boss.dump();
     return files;
 }
 
@@ -143,7 +87,9 @@ class BossSkillsTest : public GameplayFixture {
 protected:
     void Start(const std::string& bossType, const std::vector<TestSkill>& skills,
                int towerAttack = 0) {
-        ASSERT_TRUE(LoadContent({FixtureDir()}, BossOverrides(bossType, skills, towerAttack)));
+        ASSERT_TRUE(
+            LoadContent({FixtureDir(), FixtureDir("armed_tower"), FixtureDir("boss_skills")},
+                        BossOverrides(bossType, skills, towerAttack)));
         StartMatch();
         tower = world().FindObjectOfType<Tower>();
         ASSERT_NE(tower, nullptr);

@@ -62,13 +62,6 @@ std::map<std::string, std::string> FieldOverrides(bool withSky) {
     files["templates/skills/field/thunder_cloud.json"] =
         ReadFile(data + "/templates/skills/field/thunder_cloud.json");
     files["scenes/Gameplay.json"] = GameplayScene(withSky);
-    // Nothing spawns while the tests run: the monsters on the field are the tests' own.
-    files["assets/levels/one.json"] = R"({"type": "LevelData", "id": "levels/one", "data": {
-        "LevelId": 1, "TotalSecondsInGame": 40, "StatsModifier": 1,
-        "BaseMonsterData": {"MonsterObjectData": "monsters/walker", "TimeStartSpawning": 1000,
-                            "SpawnIterationTime": 4, "SpawnAmount": 1},
-        "BossData": {"MonsterObjectData": "monsters/boss", "TimeStartSpawning": 1000,
-                     "SpawnAmount": 1}}})";
     // Standing still unless a skill moves them; the runner walks to the tower.
     auto monster = [](const std::string& id, int monsterId, const std::string& altitude,
                       const std::string& templ, float speed) {
@@ -107,7 +100,9 @@ class FieldSkillsTest : public GameplayFixture {
 protected:
     void Start(bool withSky = true) {
         RegisterFieldSkillsContent();
-        ASSERT_TRUE(LoadContent({FixtureDir()}, FieldOverrides(withSky)));
+        // Nothing spawns while the tests run: the monsters on the field are the tests' own.
+        ASSERT_TRUE(
+            LoadContent({FixtureDir(), FixtureDir("quiet_level")}, FieldOverrides(withSky)));
         StartMatch();
         tower = world().FindObjectOfType<Tower>();
         ASSERT_NE(tower, nullptr);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "core/GameData.h"
@@ -140,6 +141,10 @@ struct EndlessCase {
     bool unlockedOnEntry;
     bool noticeOnEntry;
 };
+
+void PrintTo(const EndlessCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MainMenuEndlessTest : public MainMenuTest,
                             public ::testing::WithParamInterface<EndlessCase> {};

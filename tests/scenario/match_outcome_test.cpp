@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -13,6 +13,8 @@
 #include "match/GameManager.h"
 #include "services/Analytics.h"
 #include "services/RewardedAds.h"
+#include "support/CaseNames.h"
+#include "support/FixtureFiles.h"
 #include "tests/scenario/GameplayFixture.h"
 #include "ui/IngameGoldUI.h"
 #include "ui/LevelRewardUI.h"
@@ -39,17 +41,10 @@ std::string ReadFile(const std::string& path) {
 // A level whose monsters crawl, so that nothing reaches the tower unless a test wants it to;
 // the boss comes first and is too tough for the tower's arrows.
 std::string SlowLevel(const std::string& id, int levelId) {
-    const std::string slow =
-        R"("OverrideMonsterStat": true, "NewMonsterStat": {"MaxHealth": 100000, "Health": 100000, "MoveSpeed": 0.01, "GoldDrop": 20, "EXPDrop": 1})";
-    return R"({"type": "LevelData", "id": ")" + id + R"(", "data": {"LevelId": )" +
-           std::to_string(levelId) +
-           R"(, "StatsModifier": 1,
-        "BaseMonsterData": {"MonsterObjectData": "monsters/walker", "TimeStartSpawning": 0,
-                            "SpawnIterationTime": 1, "SpawnAmount": 2, )" +
-           slow + R"(},
-        "BossData": {"MonsterObjectData": "monsters/boss", "TimeStartSpawning": 0,
-                     "SpawnAmount": 1, )" +
-           slow + "}}}";
+    Json level = fixture_files::Json("match_outcome/slow_level.json");
+    level["id"] = id;
+    level["data"]["LevelId"] = levelId;
+    return level.dump();
 }
 
 // A campaign of `stages` stages of 10 levels; level ids count from 1 in play order.
@@ -70,15 +65,6 @@ std::map<std::string, std::string> Campaign(int stages) {
         Json{{"type", "StageData"}, {"id", "stages/campaign"}, {"data", {{"StageInfos", infos}}}}
             .dump();
     return files;
-}
-
-// Test names from the cases' labels.
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (char ch : std::string(info.param.label))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
 }
 
 class MatchOutcomeTest : public gameplay_fixture::GameplayFixture {
@@ -140,19 +126,7 @@ protected:
         for (const char* p : {"Victory", "Lose", "OutOfStuff", "NewSkill"})
             popupList.push_back(
                 {{"Popup", p}, {"PopupObject", std::string("HUD/Popups/Layer/") + p}});
-        const Json hud = Json::parse(R"({
-          "name": "HUD",
-          "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]},
-                         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]}],
-          "children": [
-            {"name": "Gold", "components": [{"type": "IngameGoldUI", "goldCoinText": "HUD/Gold/Text",
-               "floatingGoldObject": "ui/coin", "floatingPoolTransform": "HUD/Gold/Coins",
-               "coinUITransform": "HUD/Gold/Icon"}],
-             "children": [{"name": "Text", "components": [{"type": "Text"}]},
-                          {"name": "Icon"}, {"name": "Coins"}]},
-            {"name": "Popups", "components": [{"type": "PopupManager",
-               "popupObject": "HUD/Popups/Layer"}],
-             "children": [{"name": "Layer", "active": false}]}]})");
+        const Json hud = fixture_files::Json("match_outcome/hud.json");
         Json h = hud;
         h["children"][1]["components"][0]["popupList"] = popupList;
         h["children"][1]["children"][0]["children"] = layerChildren;
@@ -223,6 +197,10 @@ struct StarCase {
     int stars;
 };
 
+void PrintTo(const StarCase& c, std::ostream* os) {
+    *os << c.label << ": " << c.stars << " stars";
+}
+
 class StarsTest : public MatchOutcomeTest, public ::testing::WithParamInterface<StarCase> {};
 
 TEST_P(StarsTest, StarsFollowTheHitAndTheCountdownAndTheRecordGetsTheFlags) {
@@ -253,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, StarsTest,
                                            StarCase{"tower hit", true, false, 2},
                                            StarCase{"countdown ran out", false, true, 2},
                                            StarCase{"both", true, true, 1}),
-                         CaseName<StarCase>);
+                         case_names::Labelled<StarCase>);
 
 TEST_F(MatchOutcomeTest, VictoryStepWaitsTwoSecondsAndAHitMeanwhileCostsTheFullHpStar) {
     Load();
@@ -306,6 +284,12 @@ struct UnlockCase {
     int endStage, endLevel;          // the position after
 };
 
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << c.label << ": won " << c.stage << "-" << c.level << " from " << c.reachedStage << "-"
+        << c.reachedLevel << ", unlocks " << c.nextId << ", ends at " << c.endStage << "-"
+        << c.endLevel;
+}
+
 class UnlockTest : public MatchOutcomeTest, public ::testing::WithParamInterface<UnlockCase> {};
 
 TEST_P(UnlockTest, WinsUnlockTheNextLevelAndMoveThePlayerOnOnlyForward) {
@@ -338,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlockCase{"tenth level opens the next stage", 0, 9, 0, 9, 11, 1, 0},
                       UnlockCase{"old level keeps the position", 0, 3, 1, 2, 5, 1, 2},
                       UnlockCase{"last level of the last stage", 1, 9, 1, 9, 0, 2, 0}),
-    CaseName<UnlockCase>);
+    case_names::Labelled<UnlockCase>);
 
 struct NextLevelCase {
     const char* label;
@@ -348,6 +332,11 @@ struct NextLevelCase {
     int energyAfter;
     bool outOfStuff;
 };
+
+void PrintTo(const NextLevelCase& c, std::ostream* os) {
+    *os << c.label << ": after " << c.stage << "-" << c.level << " with " << c.energy << " energy, "
+        << (c.outOfStuff ? "out of energy" : c.scene) << " with " << c.energyAfter << " left";
+}
 
 class NextLevelTest : public MatchOutcomeTest,
                       public ::testing::WithParamInterface<NextLevelCase> {};
@@ -390,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NextLevelCase{"exactly enough", 0, 0, 5, "Gameplay", 0, false},
                       NextLevelCase{"short of energy", 0, 0, 4, "Gameplay", 4, true},
                       NextLevelCase{"campaign done", 1, 9, 12, "MainMenu", 12, false}),
-    CaseName<NextLevelCase>);
+    case_names::Labelled<NextLevelCase>);
 
 struct RestartCase {
     const char* label;
@@ -399,6 +388,12 @@ struct RestartCase {
     int energy;
     bool restarted;
 };
+
+void PrintTo(const RestartCase& c, std::ostream* os) {
+    *os << c.label << ": " << (c.mode == GameMode::Endless ? "endless" : "campaign") << ", "
+        << (c.win ? "won" : "lost") << ", " << c.energy << " energy, "
+        << (c.restarted ? "restarts" : "stays");
+}
 
 class RestartTest : public MatchOutcomeTest, public ::testing::WithParamInterface<RestartCase> {};
 
@@ -432,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RestartCase{"after a loss", GameMode::Campaign, false, 7, true},
                       RestartCase{"endless run", GameMode::Endless, false, 7, true},
                       RestartCase{"short of energy", GameMode::Campaign, true, 4, false}),
-    CaseName<RestartCase>);
+    case_names::Labelled<RestartCase>);
 
 TEST_F(MatchOutcomeTest, MainMenuNeedsNoEnergyAndAMissingMenuLeavesTheMatchWorking) {
     Load();

@@ -43,6 +43,8 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+// The shipped bullet and effect templates; nothing spawns while the tests run (quiet_level) and
+// the tower's shots do no harm (skill_bullets).
 std::map<std::string, std::string> BulletOverrides() {
     std::map<std::string, std::string> files;
     for (const char* t :
@@ -51,17 +53,6 @@ std::map<std::string, std::string> BulletOverrides() {
         const std::string path = std::string("templates/skills/") + t + ".json";
         files[path] = ReadFile(std::string(BRINDLE_DATA_DIR) + "/" + path);
     }
-    // Nothing spawns while the tests run, and the tower's shots do no harm.
-    files["assets/levels/one.json"] = R"({"type": "LevelData", "id": "levels/one", "data": {
-        "LevelId": 1, "TotalSecondsInGame": 40, "StatsModifier": 1,
-        "BaseMonsterData": {"MonsterObjectData": "monsters/walker", "TimeStartSpawning": 1000,
-                            "SpawnIterationTime": 4, "SpawnAmount": 1},
-        "BossData": {"MonsterObjectData": "monsters/boss", "TimeStartSpawning": 1000,
-                     "SpawnAmount": 1}}})";
-    files["assets/heroes.json"] = R"({"type": "HeroData", "id": "heroes/fixture", "data": {
-        "HeroId": 1, "bulletObject": "bullets/arrow",
-        "HeroStats": {"MaxHealth": 500, "Health": 500, "Attack": 0, "AttackRange": 12,
-                      "BulletAmount": 1}}})";
     // Standing still: only the skills act on them.
     auto monster = [](const std::string& id, int monsterId, const std::string& altitude,
                       const std::string& templ, int health) {
@@ -110,7 +101,9 @@ protected:
     void SetUp() override {
         GameplayFixture::SetUp();
         RegisterSkillBulletsContent();
-        ASSERT_TRUE(LoadContent({FixtureDir()}, BulletOverrides()));
+        ASSERT_TRUE(
+            LoadContent({FixtureDir(), FixtureDir("quiet_level"), FixtureDir("skill_bullets")},
+                        BulletOverrides()));
         StartMatch();
         tower = world().FindObjectOfType<Tower>();
         ASSERT_NE(tower, nullptr);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "skills/SkillBag.h"
 #include "skills/SkillSlot.h"
 #include "skills/ThunderCloud.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -38,103 +40,12 @@ std::string ReadShipped(const std::string& path) {
 }
 
 // The fixture's scene with a real tower that does not shoot, a dummy monster that stands still
-// and takes every hit, and slot skills of each kind.
+// and takes every hit, and slot skills of each kind (all in fixtures/skill_slots), with a squad
+// of the shipped fighters that reloads in 4 s.
 std::map<std::string, std::string> SlotOverrides() {
     std::map<std::string, std::string> files;
-    files["templates/tower.json"] = R"({"name": "Tower", "tag": "Tower", "components": [
-        {"type": "BoxCollider", "size": [2, 4], "offset": [0, 2], "interestTags": []},
-        {"type": "Tower", "towerData": "test/hero", "towerRange": "Range",
-         "bulletSpawnTransforms": ["BulletStart"], "skillBag": "SkillBag",
-         "skeleton": "Building", "heroSkeleton": "Hero", "TargetPoint": "Aim"}],
-      "children": [
-        {"name": "Building", "components": [{"type": "Figure", "skins": ["A"],
-          "animations": [{"Name": "idle1", "Duration": 1.6, "Loop": true}]}]},
-        {"name": "Hero", "position": [0, 4.2], "components": [{"type": "Figure",
-          "animations": [{"Name": "attack", "Duration": 0.6}]}]},
-        {"name": "Aim", "position": [0.6, 2]},
-        {"name": "BulletStart", "position": [0.4, 4.6]},
-        {"name": "Range", "components": [
-          {"type": "BoxCollider", "size": [1, 1], "offset": [0, 50], "interestTags": []},
-          {"type": "TowerRange"}]},
-        {"name": "SkillBag", "components": [{"type": "SkillBag"}]}]})";
-    files["templates/bullets/test_arrow.json"] = R"({"name": "Arrow", "components": [
-        {"type": "CircleCollider", "radius": 0.15, "interestTags": ["Monster"]},
-        {"type": "Bullet", "bulletSpeed": 10}]})";
-    files["assets/test_hero.json"] = R"({"type": "HeroData", "id": "test/hero", "data": {
-        "HeroId": 1, "bulletObject": "bullets/test_arrow",
-        "HeroStats": {"MaxHealth": 1000, "Health": 1000, "Attack": 0, "AttackRange": 1,
-                      "BulletAmount": 1}}})";
-    files["templates/test/dummy.json"] = R"({"name": "Dummy", "tag": "Monster", "components": [
-        {"type": "BoxCollider", "size": [0.8, 1.2], "offset": [0, 0.6], "interestTags": []},
-        {"type": "Monster", "skeleton": "Skeleton", "monsterRange": "Range", "targetPoint": "Aim",
-         "monsterData": "test/dummy"}],
-      "children": [
-        {"name": "Skeleton", "components": [{"type": "Figure", "skins": ["walker"],
-          "animations": [{"Name": "move", "Duration": 0.8, "Loop": true},
-                         {"Name": "attack_melee", "Duration": 0.6}, {"Name": "die", "Duration": 0.9}]}]},
-        {"name": "Aim", "position": [0, 0.6]},
-        {"name": "Range", "components": [
-          {"type": "BoxCollider", "size": [0.2, 0.2], "interestTags": []},
-          {"type": "MonsterRange", "boxCollider": "Range"}]}]})";
-    files["assets/test_dummy.json"] = R"({"type": "MonsterData", "id": "test/dummy", "data": {
-        "MonsterId": 900, "MonsterName": "Dummy", "MonsterAltitude": "Ground",
-        "MonsterObject": "test/dummy",
-        "MonsterStats": {"MaxHealth": 100000, "Health": 100000, "Attack": 0, "AttackRange": 1,
-                         "MoveSpeed": 0, "EXPDrop": 0, "GoldDrop": 0}}})";
-    // A fast single-target bolt with a normal and a hidden look.
-    files["templates/test/bolt.json"] = R"({"name": "Bolt", "components": [
-        {"type": "CircleCollider", "radius": 0.3, "interestTags": ["Monster"]},
-        {"type": "FireboltSkill", "normalVFX": "Normal", "hiddenLvVFX": "Hidden"}],
-      "children": [{"name": "Normal"}, {"name": "Hidden", "active": false}]})";
-    files["templates/test/bolt_slot.json"] = R"({"name": "BoltSlot", "components": [
-        {"type": "BoxCollider", "size": [30, 20], "offset": [15, 0], "interestTags": ["Monster"]},
-        {"type": "SkillSlotBullet", "skillRange": "."}]})";
-    files["templates/test/hole.json"] = R"({"name": "Hole", "components": [
-        {"type": "CircleCollider", "radius": 1, "interestTags": ["Monster"]},
-        {"type": "Blackhole", "circleCollider": "."}]})";
-    files["templates/test/hole_slot.json"] = R"({"name": "HoleSlot", "components": [
-        {"type": "BoxCollider", "size": [30, 10], "offset": [15, 0], "interestTags": ["Monster"]},
-        {"type": "SkillSlotBlackhole", "skillRange": "."}]})";
-    files["templates/test/cloud.json"] = R"({"name": "Cloud", "components": [
-        {"type": "ThunderCloud"}]})";
-    files["templates/test/cloud_slot.json"] = R"({"name": "CloudSlot", "components": [
-        {"type": "BoxCollider", "size": [30, 10], "offset": [15, 0], "interestTags": ["Monster"]},
-        {"type": "SkillSlotThunderCloud", "skillRange": "."}]})";
-    files["assets/test_slot_skills.json"] = R"([
-      {"type": "SkillData", "id": "test/bolt_10", "data": {"SkillId": 3001,
-        "SkillType": "AutoActive", "SkillSpawnType": "Bullet", "SkillCooldown": 10,
-        "SkillRange": 30, "SkillBagSlot": "test/bolt_slot", "SkillBullet": "test/bolt",
-        "SkillStats": {"Attack": 5, "MoveSpeed": 60},
-        "SkillLevelUpStats": [{}, {"Attack": 1}, {"Attack": 1}]}},
-      {"type": "SkillData", "id": "test/bolt_8", "data": {"SkillId": 3002,
-        "SkillType": "AutoActive", "SkillSpawnType": "Bullet", "SkillCooldown": 8,
-        "SkillRange": 30, "SkillBagSlot": "test/bolt_slot", "SkillBullet": "test/bolt",
-        "SkillStats": {"Attack": 5, "MoveSpeed": 60},
-        "SkillLevelUpStats": [{}, {"Attack": 1}, {"Attack": 1}, {"Attack": 1}, {"Attack": 1},
-                              {"Attack": 1}]}},
-      {"type": "SkillData", "id": "test/hole", "data": {"SkillId": 3003,
-        "SkillType": "AutoActive", "SkillCooldown": 20, "SkillRange": 30,
-        "SkillBagSlot": "test/hole_slot", "SkillBullet": "test/hole",
-        "SkillStats": {"Attack": 1, "MoveSpeed": 0, "AOERadius": 1, "Duration": 1}}},
-      {"type": "SkillData", "id": "test/cloud", "data": {"SkillId": 3004,
-        "SkillType": "AutoActive", "SkillCooldown": 20, "SkillRange": 30,
-        "SkillBagSlot": "test/cloud_slot",
-        "SummonUnits": [{"UnitObject": "test/cloud"}, {"UnitObject": "test/cloud"}],
-        "SkillStats": {"Attack": 3, "Duration": 1},
-        "SkillLevelUpStats": [{}, {"Attack": 2}]}}])";
-    // A squad of the shipped fighters that reloads in 4 s.
     files["templates/skills/units/footman.json"] =
         ReadShipped("templates/skills/units/footman.json");
-    files["templates/test/squad_slot.json"] =
-        R"({"name": "SquadSlot", "components": [{"type": "SkillSlotSummon"}]})";
-    files["assets/test_squad.json"] = R"({"type": "SkillData", "id": "test/squad", "data": {
-        "SkillId": 3005, "SkillType": "AutoActive", "SkillSpawnType": "Unit", "SkillCooldown": 4,
-        "SkillBagSlot": "test/squad_slot",
-        "SummonUnits": [{"UnitObject": "skills/units/footman"},
-                        {"UnitObject": "skills/units/footman"},
-                        {"UnitObject": "skills/units/footman"}],
-        "SkillStats": {"MaxHealth": 50, "Health": 50, "Attack": 1, "AttackRange": 1,
-                       "MoveSpeed": 2, "DetectRange": 3, "CanBeTargeted": true}}})";
     return files;
 }
 
@@ -142,7 +53,7 @@ class SkillSlotsTest : public GameplayFixture {
 protected:
     void SetUp() override {
         GameplayFixture::SetUp();
-        ASSERT_TRUE(LoadContent({FixtureDir()}, SlotOverrides()));
+        ASSERT_TRUE(LoadContent({FixtureDir(), FixtureDir("skill_slots")}, SlotOverrides()));
         StartMatch();
         // Only the monsters a test places are on the field.
         ASSERT_NE(Spawner(), nullptr);
@@ -206,6 +117,10 @@ struct ReloadCase {
     float reload;
 };
 
+void PrintTo(const ReloadCase& c, std::ostream* os) {
+    *os << c.amount << (c.percent ? " % off" : " s off") << ": reloads in " << c.reload << " s";
+}
+
 class SkillSlotReloadTest : public SkillSlotsTest,
                             public ::testing::WithParamInterface<ReloadCase> {};
 
@@ -226,7 +141,11 @@ TEST_P(SkillSlotReloadTest, ReloadHonoursTheTowersCooldownReduction) {
 // A 10 s reload: as it stands, with 20 % off, with 3 s off.
 INSTANTIATE_TEST_SUITE_P(Reductions, SkillSlotReloadTest,
                          ::testing::Values(ReloadCase{0, false, 10}, ReloadCase{20, true, 8},
-                                           ReloadCase{3, false, 7}));
+                                           ReloadCase{3, false, 7}),
+                         [](const ::testing::TestParamInfo<ReloadCase>& info) {
+                             return case_names::Number(info.param.amount) +
+                                    (info.param.percent ? "PercentOff" : "SecondsOff");
+                         });
 
 TEST_F(SkillSlotsTest, AStunLengthensOnlyTheReloadItArrivesIn) {
     SkillSlot* slot = Take("test/bolt_8");
@@ -289,7 +208,10 @@ TEST_P(SkillSlotHiddenFormTest, OnlyALevelSixSlotGivesItsBulletsTheHiddenForm) {
     EXPECT_EQ(bolt->normalVFX->activeSelf(), !hidden);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SkillSlotHiddenFormTest, ::testing::Values(4, 5));
+INSTANTIATE_TEST_SUITE_P(Levels, SkillSlotHiddenFormTest, ::testing::Values(4, 5),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "LevelUps";
+                         });
 
 TEST_F(SkillSlotsTest, ABlackHoleOpensTwoUnitsAboveItsTarget) {
     ASSERT_NE(Take("test/hole"), nullptr);

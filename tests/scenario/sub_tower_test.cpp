@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "skills/SkillSlotSummon.h"
 #include "skills/SkillsContent.h"
+#include "support/CaseNames.h"
 #include "ui/CharacterHealthBar.h"
 #include "ui/PlayerHealthBarManager.h"
 #include "ui/UiPlacement.h"
@@ -41,55 +43,14 @@ std::string ReadData(const std::string& path) {
 }
 
 // The fixture scene with a tower that never shoots (it has no range), a level that spawns
-// nothing, walkers placed by hand, and the game's own sub-tower and bullet templates.
+// nothing, walkers placed by hand and a sub-tower skill as the catalogue writes one (all in
+// fixtures/sub_tower), and the game's own sub-tower and bullet templates.
 std::map<std::string, std::string> SubTowerOverrides() {
     std::map<std::string, std::string> files;
-    files["templates/tower.json"] = R"({"name": "Tower", "tag": "Tower", "components": [
-        {"type": "BoxCollider", "size": [2, 4], "offset": [0, 2], "interestTags": []},
-        {"type": "Tower", "towerData": "test/hero", "bulletSpawnTransforms": ["BulletStart"],
-         "skillBag": "SkillBag", "TargetPoint": "Aim"}],
-      "children": [
-        {"name": "Aim", "position": [0.6, 2]},
-        {"name": "BulletStart", "position": [0.4, 4.6]},
-        {"name": "SkillBag", "components": [{"type": "SkillBag"}]}]})";
-    files["assets/test_hero.json"] = R"({"type": "HeroData", "id": "test/hero", "data": {
-        "HeroId": 1, "bulletObject": "bullets/tower_arrow",
-        "HeroStats": {"MaxHealth": 1000, "Attack": 0, "AttackRange": 12, "BulletAmount": 1}}})";
-    files["assets/levels/one.json"] = R"({"type": "LevelData", "id": "levels/one", "data": {
-        "LevelId": 1, "TotalSecondsInGame": 40, "StatsModifier": 1,
-        "BaseMonsterData": {"MonsterObjectData": "monsters/walker", "TimeStartSpawning": 100000,
-                            "SpawnIterationTime": 4, "SpawnAmount": 1},
-        "BossData": {"MonsterObjectData": "monsters/boss", "TimeStartSpawning": 100000,
-                     "SpawnAmount": 1},
-        "MonsterInLevelData": []}})";
-    files["templates/test/walker.json"] = R"({"name": "Walker", "tag": "Monster", "components": [
-        {"type": "BoxCollider", "size": [0.8, 1.2], "offset": [0, 0.6], "interestTags": []},
-        {"type": "Monster", "skeleton": "Skeleton", "monsterRange": "Range", "targetPoint": "Aim"}],
-      "children": [
-        {"name": "Skeleton", "components": [{"type": "Figure", "skins": ["walker"],
-          "animations": [{"Name": "move", "Duration": 0.8, "Loop": true},
-                         {"Name": "attack_melee", "Duration": 0.6}, {"Name": "die", "Duration": 0.9}]}]},
-        {"name": "Aim", "position": [0, 0.6]},
-        {"name": "Range", "components": [
-          {"type": "BoxCollider", "size": [1, 15], "interestTags": ["Tower", "SubTower", "SummonUnit"]},
-          {"type": "MonsterRange", "boxCollider": "Range"}]}]})";
-    files["assets/test_walker.json"] = R"({"type": "MonsterData", "id": "test/walker", "data": {
-        "MonsterId": 50, "MonsterName": "Test walker", "MonsterAltitude": "Ground",
-        "MonsterObject": "test/walker",
-        "MonsterStats": {"MaxHealth": 20, "Health": 20, "Attack": 5, "AttackRange": 0.6,
-                         "MoveSpeed": 1, "EXPDrop": 1, "GoldDrop": 1}}})";
     for (const char* name :
          {"arrow_turret", "cannon_turret", "frost_turret", "cannon_ball", "frost_shard"})
         files[std::string("templates/skills/subtowers/") + name + ".json"] =
             ReadData(std::string("templates/skills/subtowers/") + name + ".json");
-    // A sub-tower skill as the catalogue writes one: a targetable building with one sub-tower.
-    files["assets/test_turret_skill.json"] = R"({"type": "SkillData", "id": "test/turret_skill",
-        "data": {"SkillId": 3000, "SkillCooldown": 3, "SkillSpawnType": "Building",
-                 "SkillStats": {"MaxHealth": 40, "Attack": 0, "AttackRange": 8},
-                 "SkillLevelUpStats": [{"MaxHealth": 50, "Attack": 5, "BulletAmount": 0},
-                                       {"MaxHealth": 50, "Attack": 5, "BulletAmount": 0}],
-                 "SummonUnits": [{"UnitObject": "skills/subtowers/arrow_turret",
-                                  "UnitBullet": "skills/subtowers/frost_shard"}]}})";
     files["templates/bullets/tower_arrow.json"] = ReadData("templates/bullets/tower_arrow.json");
     files["templates/ui/health_bar.json"] = ReadData("templates/ui/health_bar.json");
     return files;
@@ -117,7 +78,7 @@ protected:
         GameplayFixture::SetUp();
         RegisterSkillsContent();
         RegisterSubTowerContent();
-        ASSERT_TRUE(LoadContent({FixtureDir()}, SubTowerOverrides()));
+        ASSERT_TRUE(LoadContent({FixtureDir(), FixtureDir("sub_tower")}, SubTowerOverrides()));
         StartMatch();
         tower = world().FindObjectOfType<Tower>();
         ASSERT_NE(tower, nullptr);
@@ -171,6 +132,10 @@ struct VolleyCase {
     int attack;
 };
 
+void PrintTo(const VolleyCase& c, std::ostream* os) {
+    *os << c.bulletAmount << " bullets of attack " << c.attack;
+}
+
 class SubTowerVolleyTest : public SubTowerTest, public ::testing::WithParamInterface<VolleyCase> {};
 
 // Every bullet of a volley carries the full attack, unlike the main tower's halved extras.
@@ -198,7 +163,11 @@ TEST_P(SubTowerVolleyTest, EveryBulletOfTheFirstVolleyCarriesTheFullAttack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volleys, SubTowerVolleyTest,
-                         ::testing::Values(VolleyCase{1, 10}, VolleyCase{2, 10}, VolleyCase{3, 4}));
+                         ::testing::Values(VolleyCase{1, 10}, VolleyCase{2, 10}, VolleyCase{3, 4}),
+                         [](const ::testing::TestParamInfo<VolleyCase>& info) {
+                             return std::to_string(info.param.bulletAmount) + "BulletsOfAttack" +
+                                    std::to_string(info.param.attack);
+                         });
 
 TEST_F(SubTowerTest, AKillInItsRangeStopsShootingUntilAnotherMonsterEnters) {
     SubTower* st = Build(TurretStats(5000, 10));
@@ -277,6 +246,11 @@ struct StageCase {
     int spawnPoint;
 };
 
+void PrintTo(const StageCase& c, std::ostream* os) {
+    *os << c.levelUps << " level-ups: plays '" << c.grow << "', then loops '" << c.idle
+        << "', shoots from point " << c.spawnPoint;
+}
+
 class SubTowerStageTest : public SubTowerTest, public ::testing::WithParamInterface<StageCase> {};
 
 TEST_P(SubTowerStageTest, LevelUpHealsToTheNewMaximumAndGrowsTheLook) {
@@ -311,7 +285,10 @@ TEST_P(SubTowerStageTest, LevelUpHealsToTheNewMaximumAndGrowsTheLook) {
 INSTANTIATE_TEST_SUITE_P(Stages, SubTowerStageTest,
                          ::testing::Values(StageCase{1, "upto2", "idle2", 1},
                                            StageCase{2, "upto3", "idle3", 1},
-                                           StageCase{3, "", "idle3", 1}));
+                                           StageCase{3, "", "idle3", 1}),
+                         [](const ::testing::TestParamInfo<StageCase>& info) {
+                             return std::to_string(info.param.levelUps) + "LevelUps";
+                         });
 
 TEST_F(SubTowerTest, ResetDataRebuildsAFallenOneAtFullHealthWithItsStatsAndStage) {
     SubTower* st = Build(TurretStats(100, 10, 2));
@@ -412,6 +389,11 @@ struct RegenCase {
     std::vector<int> missingAfterTicks;
 };
 
+void PrintTo(const RegenCase& c, std::ostream* os) {
+    *os << c.recover << " a tick from " << c.startMissing << " missing; missing after each tick:";
+    for (int m : c.missingAfterTicks) *os << " " << m;
+}
+
 class SubTowerRegenTest : public SubTowerTest, public ::testing::WithParamInterface<RegenCase> {};
 
 TEST_P(SubTowerRegenTest, RegeneratesTheCeilingOfItsRateEachTickUpToMaxHealth) {
@@ -432,6 +414,10 @@ TEST_P(SubTowerRegenTest, RegeneratesTheCeilingOfItsRateEachTickUpToMaxHealth) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, SubTowerRegenTest,
                          ::testing::Values(RegenCase{2.5f, 7, {4, 1, 0, 0}},
-                                           RegenCase{0, 7, {7, 7}}, RegenCase{50, 1, {0, 0}}));
+                                           RegenCase{0, 7, {7, 7}}, RegenCase{50, 1, {0, 0}}),
+                         [](const ::testing::TestParamInfo<RegenCase>& info) {
+                             return case_names::Number(info.param.recover) + "ATickFrom" +
+                                    std::to_string(info.param.startMissing) + "Missing";
+                         });
 
 }  // namespace

@@ -119,13 +119,6 @@ std::map<std::string, std::string> Overrides() {
     files["templates/bullets/tower_arrow.json"] = Shipped("templates/bullets/tower_arrow.json");
     files["templates/tower.json"] = BlindTower();
     files["scenes/Gameplay.json"] = Scene();
-    // Nothing spawns: the monsters on the field are the tests' own.
-    files["assets/levels/one.json"] = R"({"type": "LevelData", "id": "levels/one", "data": {
-        "LevelId": 1, "TotalSecondsInGame": 40, "StatsModifier": 1,
-        "BaseMonsterData": {"MonsterObjectData": "monsters/walker", "TimeStartSpawning": 1000,
-                            "SpawnIterationTime": 4, "SpawnAmount": 1},
-        "BossData": {"MonsterObjectData": "monsters/boss", "TimeStartSpawning": 1000,
-                     "SpawnAmount": 1}}})";
     files["assets/test_monsters.json"] = "[" + MonsterRecord("test/dummy", 901, 1000, 0, 0) + "," +
                                          MonsterRecord("test/brute", 902, 1000, 4, 0) + "," +
                                          MonsterRecord("test/runner", 903, 1000, 2, 1) + "," +
@@ -163,7 +156,8 @@ protected:
     void SetUp() override {
         GameplayFixture::SetUp();
         RegisterSummonSkillsContent();
-        ASSERT_TRUE(LoadContent({FixtureDir()}, Overrides()));
+        // Nothing spawns: the monsters on the field are the tests' own.
+        ASSERT_TRUE(LoadContent({FixtureDir(), FixtureDir("quiet_level")}, Overrides()));
         StartMatch();
         tower = world().FindObjectOfType<Tower>();
         ASSERT_NE(tower, nullptr);

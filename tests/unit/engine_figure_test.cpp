@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/WeakRef.h"
 #include "engine/World.h"
+#include "support/CaseNames.h"
 
 using engine::Effect;
 using engine::Figure;
@@ -131,6 +133,11 @@ struct PaceCase {
     float completesAt;
 };
 
+void PrintTo(const PaceCase& c, std::ostream* os) {
+    *os << "figure x" << c.figureScale << ", track x" << c.trackScale << ", ends at "
+        << c.completesAt << " s";
+}
+
 class FigurePace : public FigureTest, public ::testing::WithParamInterface<PaceCase> {};
 
 TEST_P(FigurePace, TimeScalesStretchTheAnimation) {
@@ -146,7 +153,11 @@ TEST_P(FigurePace, TimeScalesStretchTheAnimation) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, FigurePace,
                          ::testing::Values(PaceCase{1, 1, 1}, PaceCase{1, 0.5f, 2},
-                                           PaceCase{2, 1, 0.5f}, PaceCase{2, 0.5f, 1}));
+                                           PaceCase{2, 1, 0.5f}, PaceCase{2, 0.5f, 1}),
+                         [](const ::testing::TestParamInfo<PaceCase>& info) {
+                             return "Figure" + case_names::Number(info.param.figureScale) +
+                                    "_Track" + case_names::Number(info.param.trackScale);
+                         });
 
 TEST_F(FigureTest, TrackTimeScaleIsPerTrackAndGameTimeScaleZeroFreezes) {
     figure->SetTrackTimeScale(1, 0.5f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/Storage.h"
 #include "engine/World.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "support/CaseNames.h"
 
 using engine::Behaviour;
 using engine::GameObject;
@@ -47,6 +49,11 @@ struct PhysicsStepCase {
     int expectedSteps;
 };
 
+void PrintTo(const PhysicsStepCase& c, std::ostream* os) {
+    *os << c.frames << " frames of " << c.frameTime << " s at time scale " << c.timeScale << ": "
+        << c.expectedSteps << " steps";
+}
+
 class PhysicsSteps : public ::testing::TestWithParam<PhysicsStepCase> {};
 
 TEST_P(PhysicsSteps, AccumulatorRunsFixedStepsOfScaledTime) {
@@ -69,7 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PhysicsStepCase{0, 0.02f, 50, 0},       // paused: none
                       PhysicsStepCase{1, 1.0f / 60, 60, 50},  // 60 fps: 50 steps a second
                       PhysicsStepCase{1, 0.05f, 10, 25},      // slow frames catch up
-                      PhysicsStepCase{1, 1.0f, 1, 8}));       // a frozen frame is capped
+                      PhysicsStepCase{1, 1.0f, 1, 8}),        // a frozen frame is capped
+    [](const ::testing::TestParamInfo<PhysicsStepCase>& info) {
+        const PhysicsStepCase& c = info.param;
+        return "Scale" + case_names::Number(c.timeScale) + "_" + std::to_string(c.frames) +
+               "FramesOf" + case_names::Number(c.frameTime) + "s";
+    });
 
 TEST(EngineClock, ScaledAndUnscaledTimesFollowTheScale) {
     World world;

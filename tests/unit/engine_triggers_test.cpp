@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/TriggerWorld.h"
+#include "support/CaseNames.h"
 
 using engine::BoxCollider;
 using engine::CircleCollider;
@@ -96,6 +98,21 @@ struct ShapeCase {
     bool overlap;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    auto shape = [&](bool circle, Vec2 size) {
+        if (circle) {
+            *os << "circle r" << size.x;
+        } else {
+            *os << "box " << size.x << "x" << size.y;
+        }
+    };
+    *os << c.name << ": ";
+    shape(c.circleA, c.sizeA);
+    *os << " at the origin, ";
+    shape(c.circleB, c.sizeB);
+    *os << " at (" << c.posB.x << ", " << c.posB.y << "): " << (c.overlap ? "overlap" : "apart");
+}
+
 class TriggerShapes : public Triggers, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(TriggerShapes, StaticTestAndStepAgree) {
@@ -130,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"BoxCircleCornerHit", false, true, {2, 2}, {1, 0}, {1.7f, 1.7f, 0}, true},
         ShapeCase{"CircleBoxCornerMiss", true, false, {1, 0}, {2, 2}, {1.75f, -1.75f, 0}, false},
         ShapeCase{"CircleInsideBox", true, false, {0.5f, 0}, {10, 10}, {0, 0, 0}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::Labelled<ShapeCase>);
 
 TEST_F(Triggers, OffsetAndScaleFollowTheObject) {
     // Parent scale 2 doubles the child's box and its offset; a negative x scale mirrors the offset.
@@ -206,6 +223,10 @@ struct LeaveCase {
         back;  // may be null
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name << (c.back ? ", then back" : "");
+}
+
 class TriggerLeaving : public Triggers, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(TriggerLeaving, SendsOneExitToBothSidesAndComingBackEntersAfresh) {
@@ -247,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](BoxCollider*, GameObject* o, GameObject*) { engine::Destroy(o); }, nullptr},
         LeaveCase{"ParentDestroyed",
                   [](BoxCollider*, GameObject*, GameObject* p) { engine::Destroy(p); }, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::Labelled<LeaveCase>);
 
 TEST_F(Triggers, DestroyedColliderComponentSendsExitsToItsObject) {
     GameObject* tower = Object("tower", "Tower", {0, 0, 0});
@@ -276,6 +297,19 @@ struct InterestCase {
     bool pair;
     bool bOwns = false;
 };
+
+void PrintTo(const InterestCase& c, std::ostream* os) {
+    auto side = [&](const std::string& tag, const std::vector<std::string>& cares) {
+        *os << "'" << tag << "' caring for [";
+        for (std::size_t i = 0; i < cares.size(); ++i) *os << (i ? ", " : "") << cares[i];
+        *os << "]";
+    };
+    *os << c.name << ": ";
+    side(c.tagA, c.caresA);
+    *os << " and ";
+    side(c.tagB, c.caresB);
+    *os << (c.pair ? ": a pair" : ": no pair") << (c.bOwns ? " owned by b" : "");
+}
 
 class TriggerInterests : public Triggers, public ::testing::WithParamInterface<InterestCase> {};
 
@@ -308,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         InterestCase{"AnyTagByDefault", "", {"*"}, "SummonUnit", {}, true},
         InterestCase{"UntaggedFoundByItsOwnTag", "Monster", {}, "", {"Monster"}, true, true},
         InterestCase{"UntaggedNotCaredFor", "", {}, "Monster", {"Tower"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_names::Labelled<InterestCase>);
 
 TEST_F(Triggers, DefaultInterestIsEveryTag) {
     GameObject* a = Object("a", "Tower", {0, 0, 0});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "support/CaseNames.h"
 
 using engine::Ease;
 using engine::GameObject;
@@ -76,11 +78,83 @@ TEST(Tween, MadeDuringAFrameCountsFromThatFrame) {
     EXPECT_FALSE(s->tween.IsActive());
 }
 
+const char* EaseName(Ease ease) {
+    switch (ease) {
+        case Ease::Linear:
+            return "Linear";
+        case Ease::InSine:
+            return "InSine";
+        case Ease::OutSine:
+            return "OutSine";
+        case Ease::InOutSine:
+            return "InOutSine";
+        case Ease::InQuad:
+            return "InQuad";
+        case Ease::OutQuad:
+            return "OutQuad";
+        case Ease::InOutQuad:
+            return "InOutQuad";
+        case Ease::InCubic:
+            return "InCubic";
+        case Ease::OutCubic:
+            return "OutCubic";
+        case Ease::InOutCubic:
+            return "InOutCubic";
+        case Ease::InQuart:
+            return "InQuart";
+        case Ease::OutQuart:
+            return "OutQuart";
+        case Ease::InOutQuart:
+            return "InOutQuart";
+        case Ease::InQuint:
+            return "InQuint";
+        case Ease::OutQuint:
+            return "OutQuint";
+        case Ease::InOutQuint:
+            return "InOutQuint";
+        case Ease::InExpo:
+            return "InExpo";
+        case Ease::OutExpo:
+            return "OutExpo";
+        case Ease::InOutExpo:
+            return "InOutExpo";
+        case Ease::InCirc:
+            return "InCirc";
+        case Ease::OutCirc:
+            return "OutCirc";
+        case Ease::InOutCirc:
+            return "InOutCirc";
+        case Ease::InBack:
+            return "InBack";
+        case Ease::OutBack:
+            return "OutBack";
+        case Ease::InOutBack:
+            return "InOutBack";
+        case Ease::InElastic:
+            return "InElastic";
+        case Ease::OutElastic:
+            return "OutElastic";
+        case Ease::InOutElastic:
+            return "InOutElastic";
+        case Ease::InBounce:
+            return "InBounce";
+        case Ease::OutBounce:
+            return "OutBounce";
+        case Ease::InOutBounce:
+            return "InOutBounce";
+    }
+    return "Unknown";
+}
+
 struct EaseCase {
     Ease ease;
     float t;
     float expected;
 };
+
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    *os << EaseName(c.ease) << "(" << c.t << ") = " << c.expected;
+}
 
 class EaseCurves : public ::testing::TestWithParam<EaseCase> {};
 
@@ -107,7 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
         EaseCase{Ease::OutBack, 0.5f, 1.0876975f}, EaseCase{Ease::OutElastic, 0.1f, 1.25f},
         EaseCase{Ease::InElastic, 0.9f, -0.25f}, EaseCase{Ease::OutBounce, 1 / 2.75f, 1.0f},
         EaseCase{Ease::OutBounce, 0.5f, 0.765625f}, EaseCase{Ease::InBounce, 0.5f, 0.234375f},
-        EaseCase{Ease::InOutBounce, 0.5f, 0.5f}));
+        EaseCase{Ease::InOutBounce, 0.5f, 0.5f}),
+    [](const ::testing::TestParamInfo<EaseCase>& info) {
+        return std::string(EaseName(info.param.ease)) + "_at_" + case_names::Number(info.param.t);
+    });
 
 TEST(Tween, DefaultEaseIsOutQuadAndCanBeChanged) {
     World world;
@@ -153,6 +230,22 @@ struct LoopCase {
     float atEnd;
 };
 
+const char* LoopName(LoopType type) {
+    switch (type) {
+        case LoopType::Restart:
+            return "Restart";
+        case LoopType::Yoyo:
+            return "Yoyo";
+        case LoopType::Incremental:
+            return "Incremental";
+    }
+    return "Unknown";
+}
+
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << LoopName(c.type) << ": " << c.at1_25 << " at 1.25 s, " << c.atEnd << " at the end";
+}
+
 class Loops : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(Loops, ThreeLoopsOfOneSecond) {
@@ -172,7 +265,10 @@ TEST_P(Loops, ThreeLoopsOfOneSecond) {
 INSTANTIATE_TEST_SUITE_P(Types, Loops,
                          ::testing::Values(LoopCase{LoopType::Restart, 0.25f, 1},
                                            LoopCase{LoopType::Incremental, 1.25f, 3},
-                                           LoopCase{LoopType::Yoyo, 0.75f, 1}));
+                                           LoopCase{LoopType::Yoyo, 0.75f, 1}),
+                         [](const ::testing::TestParamInfo<LoopCase>& info) {
+                             return std::string(LoopName(info.param.type));
+                         });
 
 TEST(Tween, EndlessIncrementalSpinOnUnscaledTimeKeepsTurningWhilePaused) {
     World world;
@@ -228,7 +324,11 @@ TEST_P(SequenceOrder, AppendIntervalJoinAndCallbacksInTimeOrder) {
     EXPECT_FALSE(seq.IsActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameSizes, SequenceOrder, ::testing::Values(FRAME, 3.0f));
+INSTANTIATE_TEST_SUITE_P(FrameSizes, SequenceOrder, ::testing::Values(FRAME, 3.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return info.param == FRAME ? std::string("SixtiethsOfASecond")
+                                                        : case_names::Number(info.param) + "s";
+                         });
 
 TEST(Sequence, ChildrenWaitForTheirSlotAndStartFromTheValueBeforeThem) {
     World world;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "engine/content/Problem.h"
 #include "services/AudioManager.h"
 #include "services/VibrationManager.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -441,6 +443,16 @@ struct VibrationCase {
     int cancels;
 };
 
+void PrintTo(const VibrationCase& c, std::ostream* os) {
+    static const char* const buzzes[] = {"strong", "weak", "pattern", "75 ms", "cancel"};
+    static const char* const platforms[] = {"other", "Android", "iOS"};
+    *os << c.label << ": " << buzzes[static_cast<int>(c.action)] << " on "
+        << platforms[static_cast<int>(c.platform)] << (c.hasVibrator ? "" : " without a vibrator")
+        << (c.isMobile ? "" : ", not mobile") << (c.switchOn ? "" : ", switched off")
+        << "; vibrate " << c.vibrate << " (" << c.duration << " ms), pattern " << c.pattern
+        << ", default " << c.defaults << ", cancel " << c.cancels;
+}
+
 class VibrationTest : public ::testing::TestWithParam<VibrationCase> {};
 
 TEST_P(VibrationTest, DoesWhatThePlatformAndSwitchesAllow) {
@@ -511,6 +523,6 @@ INSTANTIATE_TEST_SUITE_P(
                       0},
         VibrationCase{"other_cancel", true, true, true, PhoneOs::NONE, Buzz::Cancel, 0, 0, 0, 0,
                       0}),
-    [](const ::testing::TestParamInfo<VibrationCase>& info) { return info.param.label; });
+    case_names::Labelled<VibrationCase>);
 
 }  // namespace

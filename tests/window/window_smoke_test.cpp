@@ -1,11 +1,15 @@
 // `brindle play` in a real window under Xvfb: the game runs, draws and saves as a player's would.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,12 +17,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <regex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -35,7 +42,7 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-// `prefix` goes before the binary (an environment change, xvfb-run); stderr joins stdout.
+// `prefix` goes before the binary (an environment change); stderr joins stdout.
 ProcessRun RunBrindle(const std::string& prefix, const std::vector<std::string>& args) {
     std::string cmd = prefix + Quote(BRINDLE_BINARY) + " --data " + Quote(BRINDLE_DATA_DIR);
     for (const auto& a : args) cmd += " " + Quote(a);
@@ -88,6 +95,102 @@ Bitmap ReadBmp(const fs::path& path) {
     return bmp;
 }
 
+// A child process started straight from its arguments, with DISPLAY set and the others of this
+// environment, its output in a file. Stopped (if still running) and reaped when it goes.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const std::string& display,
+          const fs::path& output) {
+        std::vector<std::string> env{"DISPLAY=" + display};
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        std::vector<char*> argv, envp;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        if (posix_spawnp(&pid_, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~Child() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A private X server. Xvfb picks a free display itself and, once it takes clients, writes the
+// display's number to the pipe that -displayfd names; display() is empty when that did not come
+// within the time allowed.
+class XServer {
+public:
+    explicit XServer(double seconds = 20) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) return;
+        const std::string writeFd = std::to_string(pipeFds[1]);
+        std::vector<std::string> args{"Xvfb", "-displayfd",  writeFd,     "-screen",
+                                      "0",    "1280x720x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addclose(&files, pipeFds[0]);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, "Xvfb", &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&files);
+        ::close(pipeFds[1]);
+        std::string number;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (pid_ > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            pollfd ready{pipeFds[0], POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+            char c = 0;
+            if (::read(pipeFds[0], &c, 1) != 1) break;  // Xvfb gave up (it closed the pipe)
+            if (c == '\n') {
+                if (!number.empty()) display_ = ":" + number;
+                break;
+            }
+            if (!std::isdigit(static_cast<unsigned char>(c))) break;
+            number += c;
+        }
+        ::close(pipeFds[0]);
+    }
+    ~XServer() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The prefix that runs the game on `display` with SDL's own choice of video driver.
+std::string OnDisplay(const std::string& display) {
+    return "env -u SDL_VIDEODRIVER DISPLAY=" + display + " ";
+}
+
 int SavedEnergy(const fs::path& saveDir) {
     for (const auto& entry : fs::directory_iterator(saveDir)) {
         if (entry.path().extension() != ".dat") continue;
@@ -106,9 +209,11 @@ protected:
                             ("brindle-window-" + std::to_string(::getpid())));
         fs::remove_all(*dir_);
         fs::create_directories(*dir_ / "save");
-        if (!OnPath("xvfb-run") || !OnPath("Xvfb")) return;
+        if (!OnPath("Xvfb")) return;
+        x_ = new XServer();
+        if (x_->display().empty()) return;
         play_ = new ProcessRun(
-            RunBrindle("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x720x24' ",
+            RunBrindle(OnDisplay(x_->display()),
                        {"--save-dir", (*dir_ / "save").string(), "play", "--level", "1",
                         "--autoplay", "greedy", "--screenshot-at", "5",
                         (*dir_ / "shot.bmp").string(), "--quit-after", "8", "--stats"}));
@@ -119,17 +224,22 @@ protected:
         delete dir_;
         delete play_;
         play_ = nullptr;
+        delete x_;
+        x_ = nullptr;
     }
     void SetUp() override {
-        if (!play_) GTEST_SKIP() << "xvfb-run or Xvfb is not installed";
+        if (!x_) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_FALSE(x_->display().empty()) << "the X server did not start";
         ASSERT_EQ(play_->status, 0) << play_->out;
     }
 
     static fs::path* dir_;
+    static XServer* x_;
     static ProcessRun* play_;
 };
 
 fs::path* WindowSmoke::dir_ = nullptr;
+XServer* WindowSmoke::x_ = nullptr;
 ProcessRun* WindowSmoke::play_ = nullptr;
 
 TEST_F(WindowSmoke, ScreenshotShowsADrawnMatch) {
@@ -170,7 +280,7 @@ TEST_F(WindowSmoke, WithNoLevelGivenPlaysTheFurthestCampaignLevel) {
     ASSERT_EQ(RunBrindle("", {"save", "write", recordFile.string(), save.string()}).status, 0);
 
     const ProcessRun play = RunBrindle(
-        "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x720x24' ",
+        OnDisplay(x_->display()),
         {"--save-dir", (*dir_ / "save").string(), "play", "--quit-after", "1", "--dump", "-"});
     ASSERT_EQ(play.status, 0) << play.out;
     EXPECT_NE(play.out.find(" level 4\n"), std::string::npos) << play.out;
@@ -207,16 +317,18 @@ void PrintTo(const SaveDirCase& c, std::ostream* os) {
 class WindowSaveDir : public ::testing::TestWithParam<SaveDirCase> {};
 
 TEST_P(WindowSaveDir, KeepsProgressUnlessOptedOut) {
-    if (!OnPath("xvfb-run") || !OnPath("Xvfb")) GTEST_SKIP() << "xvfb-run or Xvfb is not installed";
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    XServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not report a display";
     const SaveDirCase& c = GetParam();
     const fs::path dir =
         fs::temp_directory_path() / ("brindle-window-" + c.name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "home");
-    const std::string prefix = "env -u SDL_VIDEODRIVER HOME=" + Quote((dir / "home").string()) +
+    const std::string prefix = OnDisplay(server.display()) +
+                               "HOME=" + Quote((dir / "home").string()) +
                                " XDG_DATA_HOME=" + Quote((dir / "xdg").string()) +
-                               " BRINDLE_SAVE_DIR=" + Quote((dir / "saves").string()) +
-                               " xvfb-run -a -s '-screen 0 1280x720x24' ";
+                               " BRINDLE_SAVE_DIR=" + Quote((dir / "saves").string()) + " ";
     std::vector<std::string> args = {"play", "--level", "1", "--quit-after", "1"};
     args.insert(args.end(), c.flags.begin(), c.flags.end());
     const ProcessRun play = RunBrindle(prefix, args);
@@ -262,32 +374,20 @@ protected:
         art_ = fs::path(BRINDLE_BINARY).parent_path() / "window-artefacts";
         fs::remove_all(art_);
         fs::create_directories(art_ / "save");
-        display_ = ":" + std::to_string(70 + ::getpid() % 500);
-        std::system(("Xvfb " + display_ +
-                     " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & " + "echo $! > " +
-                     Quote((art_ / "xvfb.pid").string()))
-                        .c_str());
-        bool up = false;
-        for (int i = 0; i < 50 && !up; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            up = Xdo("getmouselocation") == 0;
-        }
-        ASSERT_TRUE(up) << "the X server did not start";
-        const std::string cmd = "DISPLAY=" + display_ + " " + Quote(BRINDLE_BINARY) + " --data " +
-                                Quote(BRINDLE_DATA_DIR) + " --save-dir " +
-                                Quote((art_ / "save").string()) +
-                                " play --level 1 --seed 7 --quit-after 120 --stats --dump " +
-                                Quote(Dump().string()) + " --shot-dir " + Quote(art_.string()) +
-                                " --shot-every 2 > " + Quote((art_ / "out.txt").string()) +
-                                " 2>&1 & echo $! > " + Quote((art_ / "game.pid").string());
-        std::system(cmd.c_str());
+        x_ = std::make_unique<XServer>();
+        display_ = x_->display();
+        ASSERT_FALSE(display_.empty()) << "the X server did not start";
+        game_ = std::make_unique<Child>(
+            std::vector<std::string>{
+                BRINDLE_BINARY, "--data", BRINDLE_DATA_DIR, "--save-dir", (art_ / "save").string(),
+                "play", "--level", "1", "--seed", "7", "--quit-after", "120", "--stats", "--dump",
+                Dump().string(), "--shot-dir", art_.string(), "--shot-every", "2"},
+            display_, art_ / "out.txt");
+        ASSERT_TRUE(game_->started()) << "the game did not start";
     }
     void TearDown() override {
-        for (const char* pid : {"game.pid", "xvfb.pid"}) {
-            std::ifstream in(art_ / pid);
-            long n = 0;
-            if (in >> n && n > 0) ::kill(static_cast<pid_t>(n), SIGTERM);
-        }
+        game_.reset();
+        x_.reset();
     }
     fs::path Dump() const { return art_ / "dump.txt"; }
     int Xdo(const std::string& args) const {
@@ -310,12 +410,13 @@ protected:
         }
         return {};
     }
+    // One xdotool call: the X server moves the pointer before it presses the button.
     void Click(const std::smatch& at) {
-        Xdo("mousemove " + at[1].str() + " " + at[2].str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        Xdo("click 1");
+        Xdo("mousemove " + at[1].str() + " " + at[2].str() + " click 1");
     }
 
+    std::unique_ptr<XServer> x_;
+    std::unique_ptr<Child> game_;
     fs::path art_;
     std::string display_;
     std::string text_;
@@ -341,8 +442,13 @@ TEST_F(WindowInput, ClicksAndKeysPlayTheMatch) {
     EXPECT_FALSE(
         WaitFor(R"(pressed SkillButton1 \(click\)[\s\S]*buttons .*SpeedButton@)", 5).empty())
         << text_;
-    // Ctrl+Q closes the game the way the window's close button does.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Pictures of the fight after the choice, then Ctrl+Q closes the game the way the window's
+    // close button does.
+    EXPECT_FALSE(WaitFor(R"(pressed SkillButton1 \(click\)[\s\S]*screenshot shot-\d+\.bmp[\s\S]*)"
+                         R"(screenshot shot-\d+\.bmp)",
+                         20)
+                     .empty())
+        << text_;
     Xdo("key ctrl+q");
     ASSERT_FALSE(WaitFor(R"(closed)", 20).empty()) << text_;
     EXPECT_GE(SavedEnergy(art_ / "save"), 0) << "closing did not write the save";

@@ -397,6 +397,28 @@ TEST_F(SummonUnitsTest, ARespawnedBuildingStandsWhereItStood) {
     EXPECT_EQ(next->MaxHealth() - next->Health(), 7);
 }
 
+// A reload shorter than the explosion's effect brings the mine back while it is still shown.
+TEST_F(SummonUnitsTest, AMineRespawnedBeforeItsEffectEndedIsArmedAgain) {
+    auto* mine = Summon<MineSkill>("test/mine");
+    ASSERT_NE(mine, nullptr);
+    ASSERT_GT(mine->vfxObject->duration, 0.5f);
+    slot->ReduceCooldownTimer(1.8f, false);
+    Monster* monster = SpawnMonster("test/dummy", BUILDING_X);
+    RunFrames(2);
+    ASSERT_TRUE(mine->isExploded);
+    engine::Destroy(monster->gameObject());
+    ASSERT_TRUE(RunUntil([&] { return mine->mineImage->activeSelf(); }, 0.4f));
+    // Past the moment the spent mine would have gone.
+    RunFor(1);
+    EXPECT_TRUE(Active(mine));
+    EXPECT_FALSE(mine->isExploded);
+    EXPECT_FALSE(mine->vfxObject->gameObject()->activeSelf());
+    Monster* next = SpawnMonster("test/dummy", BUILDING_X);
+    RunFrames(2);
+    EXPECT_EQ(next->MaxHealth() - next->Health(), 7);
+    EXPECT_TRUE(mine->isExploded);
+}
+
 TEST_F(SummonUnitsTest, WallsBurnEveryMonsterInsideAtEachBurnTick) {
     for (const char* skill : {"test/fire_wall", "test/thorn_wall"}) {
         SCOPED_TRACE(skill);

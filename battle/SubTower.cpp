@@ -226,8 +226,10 @@ void SubTower::OnEvent(MonsterKilledEvent e) {
     if (!monster || !Listed(monsterInRange, monster)) return;
     std::erase_if(monsterInRange, [monster](const auto& m) { return m.RefersTo(monster); });
     if (currentTarget.RefersTo(monster)) currentTarget.Reset();
+    SweepDeadTargets();
+    // The others still in range keep it shooting; the shot under way picks one of them.
+    if (!monsterInRange.empty()) return;
     CancelAttack();
-    // The shot of the period already running is called off with it.
     CancelInvoke(SPAWN_BULLET);
 }
 

@@ -317,7 +317,8 @@ void Tower::ModifyStats(CharacterStats modifyStats, float amount, bool isPercent
         case CharacterStats::Cooldown:
             s.CooldownReduction += amount;
             reduceCooldownPercent = isPercent;
-            if (skillBag) skillBag->ReduceAllSkillCooldown(amount, isPercent);
+            // The total, as a slot taken from now on gets it: every pick counts for every slot.
+            if (skillBag) skillBag->ReduceAllSkillCooldown(s.CooldownReduction, isPercent);
             break;
         case CharacterStats::ExtraEXP:
             if (isPercent) amount = s.ExtraEXP * amount / 100;

@@ -10,6 +10,7 @@
 #include "battle/Tower.h"
 #include "engine/Figure.h"
 #include "match/MonsterData.h"
+#include "services/AudioManager.h"
 #include "skills/BossChargeSkill.h"
 #include "skills/BossSkillSlot.h"
 #include "skills/SkillBag.h"
@@ -327,7 +328,12 @@ TEST_F(BossSkillsTest, StunFreezesTheTowersShootingAndLengthensItsSlotsReloads) 
     EXPECT_EQ(Slot(boss, 0)->currentSkillState, SkillStates::SkillReload);
 }
 
-TEST_F(BossSkillsTest, HealMendsTheMonstersInReachOnly) {
+TEST_F(BossSkillsTest, HealMendsTheMonstersInReachOnlyAndIsHeard) {
+    engine::GameObject* holder = engine::GameObject::Create("Audio");
+    holder->SetActive(false);
+    auto* audio = holder->AddComponent<AudioManager>();
+    audio->audioDatas = {{"boss2_skill", {"boss2_skill", "", 2}}};
+    holder->SetActive(true);
     Start("Boss", {{"test/heal",
                     "BossHealingSkill",
                     R"("SkillType": "Passive", "SkillCooldown": 100, "SkillRange": 4,
@@ -344,6 +350,10 @@ TEST_F(BossSkillsTest, HealMendsTheMonstersInReachOnly) {
     EXPECT_EQ(boss->Health(), bossHealth + 5);
     EXPECT_EQ(Slot(boss, 0)->currentSkillState, SkillStates::SkillReload);
     EXPECT_NE(boss->currentState, CharacterAnimationState::UseSkill);
+    const auto& sources = audio->skillAudioSources;
+    EXPECT_TRUE(std::any_of(sources.begin(), sources.end(), [](const auto& ref) {
+        return ref && ref->clip.Name == "boss2_skill";
+    }));
 }
 
 TEST_F(BossSkillsTest, LifeStealHealsTheBossByAPartOfItsAttack) {

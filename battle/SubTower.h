@@ -83,6 +83,7 @@ public:
 
     // Bullets fired and not yet released (they are destroyed once spent).
     std::size_t BulletsInPlay() const { return firedBullets_.size(); }
+    const std::vector<engine::WeakRef<Bullet>>& FiredBullets() const { return firedBullets_; }
 
 private:
     float AttackPeriod() const;

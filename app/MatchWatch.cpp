@@ -273,7 +273,9 @@ void MatchWatch::Fill(SimResult& result) const {
     for (const auto& [source, tally] : DamageLedger::BySource()) {
         SimDamage d;
         d.source = source;
-        d.name = source == 0 ? "tower and others" : SkillName(source);
+        d.name = source == 0                             ? "tower and others"
+                 : source == DamageLedger::FIELD_CLEARED ? "field cleared at the boss's death"
+                                                         : SkillName(source);
         d.damage = tally.damage;
         d.hits = tally.hits;
         d.kills = tally.kills;

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
-#include "battle/Monster.h"
-#include "battle/MonsterData.h"
 #include "battle/Tower.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/content/ContentDatabase.h"
 #include "match/MonsterSpawner.h"
+#include "match/StressSpawn.h"
 #include "match/SubSpawner.h"
-#include "match/WaveMonsterData.h"
 
 namespace brindle_app {
 
@@ -48,20 +46,9 @@ std::string PlayStress::Build(engine::content::ContentDatabase& db, int count) {
         const int n = i + 1 == std::size(KINDS) ? count - placed : count * kind.share / shares;
         placed += n;
         if (n <= 0) continue;
-        MonsterData* data = db.Get<MonsterData>(kind.id);
-        if (!data) return std::string("no monster data ") + kind.id;
-        engine::Transform* parent = data->IsFly() ? spawner->monsterFlySpawnTransform
-                                                  : spawner->monsterGroundSpawnTransform;
-        if (!parent) return std::string("the spawner has no spawn point for ") + kind.id;
-        engine::GameObject* obj =
-            engine::GameObject::Create(std::string("Stress ") + kind.id, parent->gameObject());
-        auto* group = obj->AddComponent<SubSpawner>();
-        WaveMonsterData entry;
-        entry.MonsterObjectData = data;
-        entry.SpawnAmount = 1 << 30;
-        // No repeating release: the field releases them itself.
-        entry.SpawnIterationTime = 0;
-        group->Initialization(entry, parent, 1, tower, false);
+        std::string why;
+        SubSpawner* group = StressSpawn::MakeGroup(db, *spawner, *tower, kind.id, why);
+        if (!group) return why;
         Group g{group, n, fromX, std::max(fromX + 1, max.x - 0.5f)};
         for (const auto& ref : group->poolObjects)
             if (ref && ref->activeSelf()) {
@@ -102,28 +89,11 @@ int PlayStress::Alive() const {
 }
 
 int PlayStress::Alive(const Group& g) {
-    int n = 0;
-    for (const auto& ref : g.group->poolObjects) {
-        engine::GameObject* obj = ref.Get();
-        if (!obj || !obj->activeSelf()) continue;
-        auto* m = obj->GetComponent<Monster>();
-        if (m && !m->isDead) ++n;
-    }
-    return n;
+    return StressSpawn::Alive(*g.group);
 }
 
 engine::GameObject* PlayStress::Release(Group& g) {
-    auto& pool = g.group->poolObjects;
-    engine::GameObject* next = nullptr;
-    for (const auto& ref : pool)
-        if (ref && !ref->activeSelf()) {
-            next = ref.Get();
-            break;
-        }
-    const std::size_t before = pool.size();
-    g.group->SpawnMonster();
-    if (!next && pool.size() > before) next = pool.back().Get();
-    return next && next->activeSelf() ? next : nullptr;
+    return StressSpawn::Release(*g.group);
 }
 
 }  // namespace brindle_app

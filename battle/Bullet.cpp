@@ -93,6 +93,8 @@ void Bullet::Initialization(Monster* target, int dam, bool isUseSkill) {
 }
 
 void Bullet::DroneInitialization(Monster* target, int dam) {
+    // A reused shot starts afresh.
+    ResetBulletData();
     sourceSkillId = 0;
     Aim(target, dam);
     if (!target) return;

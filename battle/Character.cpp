@@ -77,6 +77,7 @@ void Character::FixedUpdate() {
     const float dt = engine::Time::deltaTime();
     ShowHealthBar();
     if (Health() <= 0) {
+        OutOfHealthWithoutHit();
         DieNow();
         if (IsDestroyed() || !gameObject()->activeInHierarchy()) return;
     }

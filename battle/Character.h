@@ -93,6 +93,9 @@ protected:
     void ReleaseHealthBar();
     // Death side: hide the bar, mark dead, enter the dying state.
     void DieNow();
+    // Health ran out without a hit (set from outside, or lowered by a stat change); called each
+    // step until the dying state ends.
+    virtual void OutOfHealthWithoutHit() {}
     // Stops the tweens of this object, then deactivates or destroys it.
     void RemoveObject();
 };

@@ -130,6 +130,7 @@ void Monster::OnEnable() {
     EventRegister::EventStart<BossKilledEvent>(this);
     EventRegister::EventStart<PlayerTowerDestroyedEvent>(this);
     if (engine::Collider* body = BodyCollider()) body->SetEnabled(true);
+    clearedByBossDeath_ = false;
 }
 
 void Monster::OnDisable() {
@@ -315,6 +316,14 @@ void Monster::OnEvent(BossKilledEvent /*e*/) {
     if (!IsCampaign() || isBoss) return;
     characterStats.EXPDrop = 0;
     characterStats.Health = 0;
+    clearedByBossDeath_ = true;
+}
+
+void Monster::OutOfHealthWithoutHit() {
+    // Only the step that sends the kill counts it, so that each kill has one source.
+    if (currentState == CharacterAnimationState::Die) return;
+    DamageLedger::RecordKill(clearedByBossDeath_ ? DamageLedger::FIELD_CLEARED
+                                                 : DamageLedger::CurrentSource());
 }
 
 void Monster::OnEvent(PlayerTowerDestroyedEvent /*e*/) {

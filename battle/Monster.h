@@ -102,8 +102,13 @@ protected:
     void ForgetInactiveTargets();
     // The campaign's rules apply (boss death ends the level).
     static bool IsCampaign();
+    void OutOfHealthWithoutHit() override;
     static void PlayCharacterSound(std::string_view name);
     static void PlayRandomCharacterSound(std::initializer_list<std::string_view> names);
+
+private:
+    // Its health was taken by the boss's death.
+    bool clearedByBossDeath_ = false;
 };
 
 }  // namespace Quarlow::TowerDefense

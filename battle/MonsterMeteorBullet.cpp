@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "battle/MeteorBlast.h"
 #include "battle/SubTower.h"
 #include "battle/SummonUnit.h"
 #include "battle/Tower.h"
-#include "core/GameValue.h"
 #include "core/TagValue.h"
-#include "engine/Effect.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
-#include "services/AudioManager.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -87,16 +85,7 @@ void MonsterMeteorBullet::ExploseMeteor() {
         if (SubTower* t = r.Get()) t->Attacked(damage);
     for (const auto& r : units)
         if (SummonUnit* u = r.Get()) u->CharacterAttacked(damage);
-    if (meteorObject) meteorObject->SetActive(false);
-    AudioManager::Instance()->PlaySkillSound(std::string(GAME_VALUE::SOUND_METEOR), false);
-    engine::Effect* shown = isMonsterContect ? destroyVfx : vfxObject;
-    float wait = 0;
-    if (shown) {
-        shown->gameObject()->SetActive(true);
-        shown->Play();
-        wait = shown->duration;
-    }
-    Invoke("DestroyThis", wait, [this] { engine::Destroy(gameObject()); });
+    FinishMeteorBlast(*this, meteorObject, isMonsterContect ? destroyVfx : vfxObject);
 }
 
 }  // namespace Quarlow::TowerDefense

@@ -19,9 +19,7 @@ namespace Quarlow::TowerDefense {
 
 namespace {
 
-constexpr const char* ATTACK_TARGET = "AttackTarget";
 constexpr const char* SPAWN_BULLET = "SpawnBullet";
-constexpr float RANGE_HEIGHT = 8;
 
 bool Listed(const std::vector<engine::WeakRef<Monster>>& list, const Monster* monster) {
     return std::any_of(list.begin(), list.end(),
@@ -48,7 +46,7 @@ void SubTower::CopyTowerStats(const Stats& stats) {
 }
 
 void SubTower::ResizeRange() {
-    if (towerRange) towerRange->size = {towerStats.AttackRange, RANGE_HEIGHT};
+    SizeRange(towerRange, towerStats.AttackRange);
 }
 
 engine::Transform* SubTower::SpawnPoint(std::size_t index) const {
@@ -125,35 +123,6 @@ void SubTower::RegisterAttacker(Monster* monster) {
     if (monster && !Listed(attackingCharacter, monster)) attackingCharacter.emplace_back(monster);
 }
 
-void SubTower::RegisterTarget(Monster* monster) {
-    if (!monster) return;
-    if (!Listed(monsterInRange, monster)) monsterInRange.emplace_back(monster);
-    if (isAttacking || isDestroyed) return;
-    isAttacking = true;
-    InvokeRepeating(ATTACK_TARGET, 0, AttackPeriod(), [this] { AttackTarget(); });
-}
-
-void SubTower::RemoveTarget(Monster* monster) {
-    if (!monster) {
-        SweepDeadTargets();
-        return;
-    }
-    auto it = std::find_if(monsterInRange.begin(), monsterInRange.end(),
-                           [monster](const auto& m) { return m.RefersTo(monster); });
-    if (it == monsterInRange.end()) return;
-    if (currentTarget.RefersTo(monster)) CancelAttack();
-    monsterInRange.erase(it);
-}
-
-void SubTower::SweepDeadTargets() {
-    std::erase_if(monsterInRange, [](const auto& m) { return !m; });
-}
-
-void SubTower::CancelAttack() {
-    isAttacking = false;
-    CancelInvoke(ATTACK_TARGET);
-}
-
 void SubTower::AttackTarget() {
     if (!monsterInRange.empty()) {
         currentTarget = CommonFunction::GetClosetCharacter(monsterInRange, transform().position());
@@ -220,11 +189,12 @@ void SubTower::ReleaseBullets(bool all) {
 void SubTower::OnEvent(MonsterKilledEvent e) {
     if (isDestroyed) return;
     Monster* monster = e.killedCharacter;
-    if (!monster || !Listed(monsterInRange, monster)) return;
-    std::erase_if(monsterInRange, [monster](const auto& m) { return m.RefersTo(monster); });
-    if (currentTarget.RefersTo(monster)) currentTarget.Reset();
+    if (!monster || !InRange(monster)) return;
+    ForgetTarget(monster);
+    SweepDeadTargets();
+    // The others still in range keep it shooting; the shot under way picks one of them.
+    if (!monsterInRange.empty()) return;
     CancelAttack();
-    // The shot of the period already running is called off with it.
     CancelInvoke(SPAWN_BULLET);
 }
 

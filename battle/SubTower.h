@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "battle/FightViews.h"
+#include "battle/RangeShooter.h"
 #include "battle/SummonOwner.h"
 #include "core/Events.h"
 #include "core/GameEventListener.h"
@@ -27,23 +28,19 @@ struct SkillData;
 // A small targetable tower a summon skill builds on the field. It shoots the closest monster in
 // its range with fresh bullets, grows a stage with every level of its skill, and when it falls
 // its slot rebuilds it after the skill's reload. Monsters attack it before the main tower.
-class SubTower : public engine::Behaviour, public GameEventListener<MonsterKilledEvent> {
+class SubTower : public RangeShooter, public GameEventListener<MonsterKilledEvent> {
 public:
     Stats towerStats;
     std::vector<engine::WeakRef<Monster>> attackingCharacter;
-    std::vector<engine::WeakRef<Monster>> monsterInRange;
     engine::BoxCollider* towerRange = nullptr;
     engine::Transform* bulletSpawnTransform = nullptr;
     // 0: start point of the first stage; 1: from the second stage on.
     std::vector<engine::Transform*> bulletSpawnList;
     engine::Figure* skeleton = nullptr;
-    bool isAttacking = false;
     engine::Transform* TargetPoint = nullptr;
-    bool isDestroyed = false;
     float currentEXP = 0;
     float timer = 0;
     int currentSprite = -1;
-    engine::WeakRef<Monster> currentTarget;
     engine::content::TemplateRef towerBullet;
     engine::WeakRef<SummonOwner> slotSummon;
     engine::WeakRef<HealthBarView> towerHealthBar;
@@ -61,16 +58,12 @@ public:
 
     void RegisterAttacker(Monster* monster);
     void Attacked(int dam);
-    void RegisterTarget(Monster* monster);
-    // Null: a monster that died while in range; only dead entries are dropped then.
-    void RemoveTarget(Monster* monster);
 
     void CopyTowerStats(const Stats& stats);
     void SetupSkeleton();
     void UpdateTowerLook();
-    void AttackTarget();
+    void AttackTarget() override;
     void SpawnBullet();
-    void CancelAttack();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -80,12 +73,12 @@ public:
 
     // Bullets fired and not yet released (they are destroyed once spent).
     std::size_t BulletsInPlay() const { return firedBullets_.size(); }
+    const std::vector<engine::WeakRef<Bullet>>& FiredBullets() const { return firedBullets_; }
 
 private:
-    float AttackPeriod() const;
+    float AttackPeriod() const override;
     void ResizeRange();
     void Fall();
-    void SweepDeadTargets();
     bool HasHealthBar() const;
     engine::Vec3 HealthBarAnchor() const;
     engine::Transform* SpawnPoint(std::size_t index) const;

@@ -13,8 +13,9 @@ public:
     SubTower* subTower = nullptr;
 
     void OnEnable() override;
-    void OnTriggerEnter(engine::Collider& other) override;
-    void OnTriggerExit(engine::Collider& other) override;
+
+protected:
+    RangeShooter* Shooter() const override;
 };
 
 }  // namespace Quarlow::TowerDefense

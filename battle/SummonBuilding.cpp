@@ -33,7 +33,13 @@ void SummonBuilding::ResetData() {
     // A building reset before its last effect ended must not vanish afterwards.
     CancelInvoke(HIDE_BUILDING);
     HideEffects();
+    // Such a building is still active, so no enabling rearms it: that is done here.
+    const bool spentButShown = isExploded && gameObject()->activeSelf();
     SummonUnit::ResetData();
+    if (spentButShown) {
+        isExploded = false;
+        PlayBuildingAppearSound();
+    }
 }
 
 Monster* SummonBuilding::MonsterOf(engine::Collider& other) {

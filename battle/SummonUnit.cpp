@@ -5,7 +5,6 @@
 
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
-#include "battle/ObjectSpawner.h"
 #include "battle/SummonGroupPoint.h"
 #include "battle/SummonUnitDetectedRange.h"
 #include "battle/SummonUnitRange.h"
@@ -54,6 +53,11 @@ void SummonUnit::OnDisable() {
     // What it knew belongs to its last life; its areas report afresh when it comes back.
     assignTarget.Reset();
     targetMonsters.clear();
+}
+
+void SummonUnit::OnDestroy() {
+    Character::OnDestroy();
+    bulletPool_.DestroyIdle();
 }
 
 void SummonUnit::GrowParts(engine::Vec3 extra) {
@@ -288,7 +292,8 @@ void SummonUnit::ShootAt(Monster* target) {
     if (skeleton) skeleton->SetAnimation(0, std::string(GAME_VALUE::ANIMATION_ATTACK), false);
     const engine::Vec3 at =
         bulletShootTransform ? bulletShootTransform->position() : transform().position();
-    engine::GameObject* obj = ObjectSpawner::Spawn(bulletObject, at);
+    if (!(bulletPool_.Template() == bulletObject)) bulletPool_ = ObjectPool(bulletObject);
+    engine::GameObject* obj = bulletPool_.Take(at);
     if (!obj) return;
     auto* bullet = obj->GetComponent<Bullet>();
     if (!bullet) {

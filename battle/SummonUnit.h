@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/Character.h"
+#include "battle/ObjectPool.h"
 #include "battle/SkillData.h"
 #include "battle/SummonOwner.h"
 #include "core/Events.h"
@@ -77,6 +78,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void CharacterAttacked(int dam) override;
     void UnitOutOfHealth() override;
     void Move() override;
@@ -96,6 +98,8 @@ public:
     void CharacterMoveToTarget(Monster* monster);
     void RemoveUnit(Monster* monster);
 
+    const ObjectPool& BulletPool() const { return bulletPool_; }
+
 protected:
     bool IsShooter() const { return !bulletObject.empty(); }
     bool IsBusy() const {
@@ -113,6 +117,9 @@ protected:
     bool InReach(const Monster* monster) const;
     void EndWalk();
     void PlayIdleLook();
+
+    // Its shots, reused once they have landed.
+    ObjectPool bulletPool_;
 };
 
 }  // namespace Quarlow::TowerDefense

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/FieldMonsterPool.h"
 #include "battle/Monster.h"
 #include "battle/ObjectSpawner.h"
 #include "battle/SkillData.h"
@@ -55,8 +56,8 @@ void Tomb::SpawnMob() {
     engine::GameObject* parent = anchors && anchors->MonsterSpawnerTransform
                                      ? anchors->MonsterSpawnerTransform->gameObject()
                                      : nullptr;
-    engine::GameObject* obj = ObjectSpawner::Spawn(skillData->SummonUnits.front().UnitObject,
-                                                   engine::Vec3{at.x, ground, at.z}, parent);
+    engine::GameObject* obj = FieldMonsterPool::Of(*this).Take(
+        skillData->SummonUnits.front().UnitObject, engine::Vec3{at.x, ground, at.z}, parent);
     if (!obj) return;
     if (Monster* m = obj->GetComponent<Monster>()) {
         m->Initialization(FindTower(), false);

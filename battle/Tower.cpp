@@ -25,9 +25,6 @@ namespace Quarlow::TowerDefense {
 
 namespace {
 
-constexpr const char* ATTACK_TARGET = "AttackTarget";
-constexpr float RANGE_HEIGHT = 8;
-
 int FloorToInt(float v) {
     return CommonFunction::CeilToInt(-v) * -1;
 }
@@ -80,20 +77,11 @@ void Tower::CopyTowerStats(const Stats& stats) {
 }
 
 void Tower::ResizeRange() {
-    if (towerRange) towerRange->size = {towerStats.AttackRange, RANGE_HEIGHT};
+    SizeRange(towerRange, towerStats.AttackRange);
 }
 
 float Tower::AttackPeriod() const {
     return CommonFunction::GetCurrentAttackSpeed(towerStats.AttackSpeed);
-}
-
-void Tower::StartAttacking() {
-    CancelInvoke(ATTACK_TARGET);
-    InvokeRepeating(ATTACK_TARGET, 0, AttackPeriod(), [this] { AttackTarget(); });
-}
-
-void Tower::SweepDeadTargets() {
-    std::erase_if(monsterInRange, [](const auto& m) { return !m; });
 }
 
 void Tower::RegisterAttacker(Monster* monster) {
@@ -101,35 +89,6 @@ void Tower::RegisterAttacker(Monster* monster) {
     if (std::none_of(attackingCharacter.begin(), attackingCharacter.end(),
                      [monster](const auto& m) { return m == monster; }))
         attackingCharacter.emplace_back(monster);
-}
-
-void Tower::RegisterTarget(Monster* monster) {
-    if (!monster) return;
-    if (std::any_of(monsterInRange.begin(), monsterInRange.end(),
-                    [monster](const auto& m) { return m == monster; }))
-        return;
-    monsterInRange.emplace_back(monster);
-    if (!isAttacking && !isDestroyed) {
-        isAttacking = true;
-        StartAttacking();
-    }
-}
-
-void Tower::RemoveTarget(Monster* monster) {
-    if (!monster) {
-        SweepDeadTargets();
-        return;
-    }
-    auto it = std::find_if(monsterInRange.begin(), monsterInRange.end(),
-                           [monster](const auto& m) { return m.RefersTo(monster); });
-    if (it == monsterInRange.end()) return;
-    if (currentTarget.RefersTo(monster)) CancelAttack();
-    monsterInRange.erase(it);
-}
-
-void Tower::CancelAttack() {
-    isAttacking = false;
-    CancelInvoke(ATTACK_TARGET);
 }
 
 void Tower::AttackTarget() {
@@ -212,8 +171,7 @@ void Tower::OnEvent(MonsterKilledEvent e) {
     if (isDestroyed) return;
     Monster* monster = e.killedCharacter;
     if (!monster) return;
-    if (currentTarget.RefersTo(monster)) currentTarget.Reset();
-    std::erase_if(monsterInRange, [monster](const auto& m) { return m.RefersTo(monster); });
+    ForgetTarget(monster);
     if (!isBossKilled) {
         GivePlayerExp(monster);
         GivePlayerGold(monster);
@@ -312,7 +270,8 @@ void Tower::ModifyStats(CharacterStats modifyStats, float amount, bool isPercent
         case CharacterStats::Cooldown:
             s.CooldownReduction += amount;
             reduceCooldownPercent = isPercent;
-            if (skillBag) skillBag->ReduceAllSkillCooldown(amount, isPercent);
+            // The total, as a slot taken from now on gets it: every pick counts for every slot.
+            if (skillBag) skillBag->ReduceAllSkillCooldown(s.CooldownReduction, isPercent);
             break;
         case CharacterStats::ExtraEXP:
             if (isPercent) amount = s.ExtraEXP * amount / 100;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/FightViews.h"
+#include "battle/RangeShooter.h"
 #include "battle/TowerSkills.h"
 #include "core/Events.h"
 #include "core/GameEventListener.h"
@@ -27,7 +28,7 @@ struct SkillData;
 
 // The player's main building with the hero on top: shoots volleys at the closest monster in
 // range, earns EXP and gold from every kill, levels up, carries the skill slots and falls.
-class Tower : public engine::Behaviour,
+class Tower : public RangeShooter,
               public GameEventListener<MonsterKilledEvent>,
               public GameEventListener<BossKilledEvent> {
 public:
@@ -35,7 +36,6 @@ public:
 
     Stats towerStats;
     std::vector<engine::WeakRef<Monster>> attackingCharacter;
-    std::vector<engine::WeakRef<Monster>> monsterInRange;
     std::vector<engine::WeakRef<TowerSkills>> activeSkill;
     std::vector<engine::WeakRef<TowerSkills>> passiveSkill;
     const HeroData* towerData = nullptr;
@@ -53,15 +53,12 @@ public:
     engine::Effect* powerUpVFX = nullptr;
     engine::Effect* healVFX = nullptr;
     engine::Effect* stunVFX = nullptr;
-    bool isAttacking = false;
     int currentTowerLevel = 0;
     engine::Transform* TargetPoint = nullptr;
-    bool isDestroyed = false;
     float currentEXP = 0;
     float timer = 0;
     int currentSprite = -1;
     int currentBulletSlot = 0;
-    engine::WeakRef<Monster> currentTarget;
     bool isBossKilled = false;
     float stunDuration = 0;
     bool reduceCooldownPercent = false;
@@ -81,9 +78,6 @@ public:
 
     void Attacked(int dam);
     void RegisterAttacker(Monster* monster);
-    void RegisterTarget(Monster* monster);
-    // Null: a monster that died while in range; only dead entries are dropped then.
-    void RemoveTarget(Monster* monster);
     void ModifyStats(CharacterStats modifyStats, float amount, bool isPercent);
     void UseHealSkill();
     void UsePowerUpSkill();
@@ -94,8 +88,7 @@ public:
     void TowerShake();
 
     void CopyTowerStats(const Stats& stats);
-    void CancelAttack();
-    void AttackTarget();
+    void AttackTarget() override;
     void Shoot();
     void SpawnBullet();
     void GivePlayerExp(Monster* monster);
@@ -107,10 +100,8 @@ public:
     void OnEvent(BossKilledEvent e) override;
 
 private:
-    float AttackPeriod() const;
-    void StartAttacking();
+    float AttackPeriod() const override;
     void ResizeRange();
-    void SweepDeadTargets();
     Bullet* TakeBullet();
     const SkillData* HeroActiveSkill() const;
     void ApplyActiveSkill(float sign);

@@ -12,16 +12,22 @@ void TowerRange::OnEnable() {
     if (!currentTower) currentTower = gameObject()->GetComponentInParent<Tower>();
 }
 
+RangeShooter* TowerRange::Shooter() const {
+    return currentTower;
+}
+
 void TowerRange::OnTriggerEnter(engine::Collider& other) {
-    if (!currentTower || !other.gameObject()->CompareTag(TAG_VALUE::MONSTER_TAG)) return;
+    RangeShooter* shooter = Shooter();
+    if (!shooter || !other.gameObject()->CompareTag(TAG_VALUE::MONSTER_TAG)) return;
     if (Monster* m = other.gameObject()->GetComponentInParent<Monster>())
-        currentTower->RegisterTarget(m);
+        shooter->RegisterTarget(m);
 }
 
 void TowerRange::OnTriggerExit(engine::Collider& other) {
-    if (!currentTower || !other.gameObject()->CompareTag(TAG_VALUE::MONSTER_TAG)) return;
-    // A destroyed monster no longer answers; the tower then sweeps out whatever has died.
-    currentTower->RemoveTarget(other.gameObject()->GetComponentInParent<Monster>());
+    RangeShooter* shooter = Shooter();
+    if (!shooter || !other.gameObject()->CompareTag(TAG_VALUE::MONSTER_TAG)) return;
+    // A destroyed monster no longer answers; the shooter then sweeps out whatever has died.
+    shooter->RemoveTarget(other.gameObject()->GetComponentInParent<Monster>());
 }
 
 }  // namespace Quarlow::TowerDefense

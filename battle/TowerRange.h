@@ -8,6 +8,7 @@ class Collider;
 
 namespace Quarlow::TowerDefense {
 
+class RangeShooter;
 class Tower;
 
 // The tower's range area on its own object: reports monsters coming and going.
@@ -18,6 +19,10 @@ public:
     void OnEnable() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
+
+protected:
+    // Whom the area reports to.
+    virtual RangeShooter* Shooter() const;
 };
 
 }  // namespace Quarlow::TowerDefense

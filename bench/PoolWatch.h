@@ -1,7 +1,8 @@
 #pragma once
 
-// Watches the fight's pools frame by frame: the monster objects of every spawn group and the
-// tower's bullets. An object made in a frame counts as made "while idle" when its pool held an
+// Watches the fight's pools frame by frame: the monster objects of every spawn group and of the
+// field's own pools (boss summons, tomb risings), the tower's bullets and the shots of summoned
+// units. An object made in a frame counts as made "while idle" when its pool held an
 // object that was idle before that frame and is still idle after it: the pool grew although it
 // had a free element. Objects of a group made in the frame the group appeared are its start fill.
 
@@ -9,11 +10,15 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "battle/Bullet.h"
+#include "battle/FieldMonsterPool.h"
 #include "battle/Monster.h"
 #include "battle/MonsterBullet.h"
+#include "battle/SubTower.h"
+#include "battle/SummonUnit.h"
 #include "battle/Tower.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -32,6 +37,10 @@ struct PoolFigures {
     long monsterGrowthWhileIdle = 0;
     long bulletPoolGrowth = 0, bulletOther = 0;
     long bulletGrowthWhileIdle = 0;
+    // Shots of summoned units: made by their pools growing (while one was idle), reused.
+    long unitShotGrowth = 0, unitShotGrowthWhileIdle = 0, unitShotReuses = 0;
+    // Sub-tower shots are made per shot and released once spent, by design; counted, not judged.
+    long subTowerShotsMade = 0;
     // Reuses: an object idle before a frame and active after it.
     long monsterReuses = 0, bulletReuses = 0;
     // Monster shots are made per shot by design; counted, not judged.
@@ -42,7 +51,8 @@ struct PoolFigures {
 class PoolWatch {
 public:
     explicit PoolWatch(engine::World& world) : world_(world) {
-        Snapshot(groupsBefore_, towerBefore_);
+        Snapshot(groupsBefore_, towerBefore_, unitsBefore_);
+        SubTowerShotsNew();
         for (auto* m : world_.FindObjectsOfType<Quarlow::TowerDefense::Monster>(true))
             monsterIds_.insert(m->InstanceId());
         for (auto* b : world_.FindObjectsOfType<Quarlow::TowerDefense::Bullet>(true))
@@ -56,25 +66,35 @@ public:
     // Call after every frame of the watched stretch.
     void AfterFrame() {
         ++figures_.frames;
-        std::map<std::uint64_t, Pool> groups;
+        std::map<std::string, Pool> groups, units;
         Pool tower;
-        Snapshot(groups, tower);
+        const Pool none;
+        Snapshot(groups, tower, units);
 
         long pooledMonstersMade = 0;
         for (const auto& [id, pool] : groups) {
             figures_.largestMonsterPool =
                 std::max(figures_.largestMonsterPool, static_cast<long>(pool.size()));
             auto before = groupsBefore_.find(id);
-            if (before == groupsBefore_.end()) {
+            if (before == groupsBefore_.end() && id.rfind("group:", 0) == 0) {
                 figures_.monsterGroupFill += static_cast<long>(pool.size());
                 pooledMonstersMade += static_cast<long>(pool.size());
                 continue;
             }
-            const long grown = Compare(before->second, pool, figures_.monsterReuses);
+            const Pool& was = before == groupsBefore_.end() ? none : before->second;
+            const long grown = Compare(was, pool, figures_.monsterReuses);
             figures_.monsterPoolGrowth += grown;
             pooledMonstersMade += grown;
-            if (grown > 0 && StillIdle(before->second, pool))
-                figures_.monsterGrowthWhileIdle += grown;
+            if (grown > 0 && StillIdle(was, pool)) figures_.monsterGrowthWhileIdle += grown;
+        }
+        long unitShotsMade = 0;
+        for (const auto& [id, pool] : units) {
+            auto before = unitsBefore_.find(id);
+            const Pool& was = before == unitsBefore_.end() ? none : before->second;
+            const long grown = Compare(was, pool, figures_.unitShotReuses);
+            figures_.unitShotGrowth += grown;
+            unitShotsMade += grown;
+            if (grown > 0 && StillIdle(was, pool)) figures_.unitShotGrowthWhileIdle += grown;
         }
         figures_.largestBulletPool =
             std::max(figures_.largestBulletPool, static_cast<long>(tower.size()));
@@ -86,12 +106,16 @@ public:
         const long monstersMade = CountNew<Quarlow::TowerDefense::Monster>(monsterIds_);
         figures_.monsterOther += std::max(0L, monstersMade - pooledMonstersMade);
         const long bulletsMade = CountNew<Quarlow::TowerDefense::Bullet>(bulletIds_);
-        figures_.bulletOther += std::max(0L, bulletsMade - bulletsGrown);
+        const long subTowerShots = SubTowerShotsNew();
+        figures_.subTowerShotsMade += subTowerShots;
+        figures_.bulletOther +=
+            std::max(0L, bulletsMade - bulletsGrown - unitShotsMade - subTowerShots);
         figures_.monsterBulletsMade +=
             CountNew<Quarlow::TowerDefense::MonsterBullet>(monsterBulletIds_);
 
         groupsBefore_ = std::move(groups);
         towerBefore_ = std::move(tower);
+        unitsBefore_ = std::move(units);
     }
 
     PoolFigures Figures() const {
@@ -107,13 +131,23 @@ private:
     // Object instance id -> idle (inactive) now.
     using Pool = std::map<std::uint64_t, bool>;
 
-    void Snapshot(std::map<std::uint64_t, Pool>& groups, Pool& tower) const {
-        for (auto* g : world_.FindObjectsOfType<Quarlow::TowerDefense::SubSpawner>(true)) {
-            Pool& pool = groups[g->InstanceId()];
-            for (const auto& ref : g->poolObjects)
+    // Monster pools are keyed "group:<id>" (spawn groups) and "field:<template>"; unit shot pools
+    // by the unit's id.
+    void Snapshot(std::map<std::string, Pool>& groups, Pool& tower,
+                  std::map<std::string, Pool>& units) const {
+        auto fill = [](Pool& pool, const auto& objects) {
+            for (const auto& ref : objects)
                 if (engine::GameObject* obj = ref.Get())
                     pool[obj->InstanceId()] = !obj->activeSelf();
-        }
+        };
+        for (auto* g : world_.FindObjectsOfType<Quarlow::TowerDefense::SubSpawner>(true))
+            fill(groups["group:" + std::to_string(g->InstanceId())], g->poolObjects);
+        for (auto* f : world_.FindObjectsOfType<Quarlow::TowerDefense::FieldMonsterPool>(true))
+            for (const auto& [templ, pool] : f->Pools())
+                fill(groups["field:" + templ], pool.Objects());
+        for (auto* u : world_.FindObjectsOfType<Quarlow::TowerDefense::SummonUnit>(true))
+            if (!u->BulletPool().Objects().empty())
+                fill(units[std::to_string(u->InstanceId())], u->BulletPool().Objects());
         if (auto* t = world_.FindObjectOfType<Quarlow::TowerDefense::Tower>(true))
             for (const auto& ref : t->bulletPool)
                 if (auto* b = ref.Get()) tower[b->InstanceId()] = !b->gameObject()->activeSelf();
@@ -139,6 +173,15 @@ private:
         }
         return false;
     }
+    // Sub-tower shots in flight not seen before.
+    long SubTowerShotsNew() {
+        long made = 0;
+        for (auto* st : world_.FindObjectsOfType<Quarlow::TowerDefense::SubTower>(true))
+            for (const auto& ref : st->FiredBullets())
+                if (auto* b = ref.Get(); b && subTowerShotIds_.insert(b->InstanceId()).second)
+                    ++made;
+        return made;
+    }
     template <class T>
     long CountNew(std::set<std::uint64_t>& known) const {
         long made = 0;
@@ -148,9 +191,9 @@ private:
     }
 
     engine::World& world_;
-    std::map<std::uint64_t, Pool> groupsBefore_;
+    std::map<std::string, Pool> groupsBefore_, unitsBefore_;
     Pool towerBefore_;
-    std::set<std::uint64_t> monsterIds_, bulletIds_, monsterBulletIds_;
+    std::set<std::uint64_t> monsterIds_, bulletIds_, monsterBulletIds_, subTowerShotIds_;
     PoolFigures figures_;
 };
 

@@ -4,20 +4,17 @@
 // released through the game's own spawn groups, spread along x so that they keep walking, and
 // topped up from the groups' pools (at the far end) as the tower shoots them down.
 
-#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "battle/Monster.h"
-#include "battle/MonsterData.h"
 #include "battle/Tower.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/content/ContentDatabase.h"
 #include "match/MonsterSpawner.h"
+#include "match/StressSpawn.h"
 #include "match/SubSpawner.h"
-#include "match/WaveMonsterData.h"
 
 namespace fight_bench {
 
@@ -39,20 +36,8 @@ public:
                std::string& why) {
         using namespace Quarlow::TowerDefense;
         for (const Kind& kind : kinds) {
-            MonsterData* data = db.Get<MonsterData>(kind.monsterId);
-            if (!data) return why = "no monster data " + kind.monsterId, false;
-            engine::Transform* parent = data->IsFly() ? spawner.monsterFlySpawnTransform
-                                                      : spawner.monsterGroundSpawnTransform;
-            if (!parent) return why = "the spawner has no spawn point for " + kind.monsterId, false;
-            engine::GameObject* obj =
-                engine::GameObject::Create("Stress " + kind.monsterId, parent->gameObject());
-            auto* group = obj->AddComponent<SubSpawner>();
-            WaveMonsterData entry;
-            entry.MonsterObjectData = data;
-            entry.SpawnAmount = 1 << 30;
-            // One monster now and no repeating action: the field releases the rest itself.
-            entry.SpawnIterationTime = 0;
-            group->Initialization(entry, parent, 1, &tower, false);
+            SubSpawner* group = StressSpawn::MakeGroup(db, spawner, tower, kind.monsterId, why);
+            if (!group) return false;
             Group g{group, kind.count};
             Place(g, g.group->poolObjects.empty() ? nullptr : g.group->poolObjects.front().Get(),
                   0);
@@ -93,30 +78,9 @@ private:
         int count;
     };
 
-    static int Alive(const Group& g) {
-        int n = 0;
-        for (const auto& ref : g.group->poolObjects) {
-            engine::GameObject* obj = ref.Get();
-            if (!obj || !obj->activeSelf()) continue;
-            auto* m = obj->GetComponent<Quarlow::TowerDefense::Monster>();
-            if (m && !m->isDead) ++n;
-        }
-        return n;
-    }
-    // The group's own release; returns the object it took (the first idle one of its pool, or
-    // the one it appended).
+    static int Alive(const Group& g) { return Quarlow::TowerDefense::StressSpawn::Alive(*g.group); }
     static engine::GameObject* Release(Group& g) {
-        auto& pool = g.group->poolObjects;
-        engine::GameObject* next = nullptr;
-        for (const auto& ref : pool)
-            if (ref && !ref->activeSelf()) {
-                next = ref.Get();
-                break;
-            }
-        const std::size_t sizeBefore = pool.size();
-        g.group->SpawnMonster();
-        if (!next && pool.size() > sizeBefore) next = pool.back().Get();
-        return next && next->activeSelf() ? next : nullptr;
+        return Quarlow::TowerDefense::StressSpawn::Release(*g.group);
     }
     void Place(const Group& g, engine::GameObject* m, int index) {
         if (!m) return;

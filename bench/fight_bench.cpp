@@ -410,10 +410,17 @@ void PrintSummary() {
             "an idle one waited), %ld elsewhere; %ld reuses; pool size %ld\n",
             f.bulletsAtStart, f.bulletsAtEnd, f.bulletPoolGrowth, f.bulletGrowthWhileIdle,
             f.bulletOther, f.bulletReuses, f.largestBulletPool);
-        std::printf("  monster shots (made per shot, not pooled by design): %ld\n",
-                    f.monsterBulletsMade);
+        std::printf(
+            "  summoned units' shots: made %ld by their pools growing (%ld while an idle one "
+            "waited); %ld reuses\n",
+            f.unitShotGrowth, f.unitShotGrowthWhileIdle, f.unitShotReuses);
+        std::printf(
+            "  monster shots and sub-tower shots (made per shot, released once spent, by design): "
+            "%ld, %ld\n",
+            f.monsterBulletsMade, f.subTowerShotsMade);
         const bool pass = f.monsterGrowthWhileIdle == 0 && f.bulletGrowthWhileIdle == 0 &&
-                          f.monsterOther == 0 && f.bulletOther == 0;
+                          f.unitShotGrowthWhileIdle == 0 && f.monsterOther == 0 &&
+                          f.bulletOther == 0;
         std::printf("[%s] no monster or bullet made while its pool had an idle one\n",
                     Verdict(pass));
     }

@@ -31,6 +31,10 @@ void DamageLedger::Record(int damage, bool killed) {
     if (killed) t.kills += 1;
 }
 
+void DamageLedger::RecordKill(int source) {
+    State().tallies[source].kills += 1;
+}
+
 int DamageLedger::CurrentSource() {
     return State().current;
 }

@@ -25,8 +25,13 @@ public:
         int previous_;
     };
 
+    // Monsters that die when the boss's death clears the field, without a hit.
+    static constexpr int FIELD_CLEARED = -1;
+
     // Called by the monster for every hit it takes.
     static void Record(int damage, bool killed);
+    // A death that came without a hit, counted for `source`.
+    static void RecordKill(int source);
     static int CurrentSource();
     static const std::map<int, Tally>& BySource();
     static void Reset();

@@ -1,7 +1,7 @@
 #include "skills/BossAttackSummonSkill.h"
 
 #include "battle/Boss.h"
-#include "battle/ObjectSpawner.h"
+#include "battle/FieldMonsterPool.h"
 #include "core/IngameGlobalData.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -21,8 +21,9 @@ void BossAttackSummonSkill::SkillUsing() {
             data && data->GroundTransform)
             groundY = data->GroundTransform->position().y;
         const engine::Vec3 feet{owner->transform().position().x, groundY, 0};
+        FieldMonsterPool& pool = FieldMonsterPool::Of(*this);
         for (const SkillSummonUnit& unit : skillData->SummonUnits) {
-            engine::GameObject* obj = ObjectSpawner::Spawn(unit.UnitObject, feet);
+            engine::GameObject* obj = pool.Take(unit.UnitObject, feet);
             if (!obj) continue;
             Monster* monster = obj->GetComponent<Monster>();
             if (!monster) {

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "battle/Boss.h"
+#include "core/GameValue.h"
 #include "core/TagValue.h"
 #include "engine/Figure.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "services/AudioManager.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -40,6 +42,7 @@ void BossHealingSkill::SkillUsing() {
         }
     }
     FinishUse();
+    AudioManager::Instance()->PlaySkillSound(GAME_VALUE::SOUND_BOSS2_SKILL, false);
     if (skeletonAnimation && skeletonAnimation->HasAnimation(HEAL_ANIMATION))
         skeletonAnimation->SetAnimation(0, HEAL_ANIMATION, false);
 }

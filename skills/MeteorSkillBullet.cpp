@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "battle/Character.h"
+#include "battle/MeteorBlast.h"
 #include "core/DamageLedger.h"
-#include "core/GameValue.h"
 #include "core/TagValue.h"
-#include "engine/Effect.h"
 #include "engine/GameObject.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/tween/Tweens.h"
-#include "services/AudioManager.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -61,16 +59,7 @@ void MeteorSkillBullet::ExploseMeteor() {
         for (const auto& r : hit)
             if (Character* c = r.Get(); c && !c->isDead) c->CharacterAttacked(damage);
     }
-    if (meteorObject) meteorObject->SetActive(false);
-    AudioManager::Instance()->PlaySkillSound(GAME_VALUE::SOUND_METEOR, false);
-    engine::Effect* shown = isMonsterContect ? destroyVfx : vfxObject;
-    float wait = 0;
-    if (shown) {
-        shown->gameObject()->SetActive(true);
-        shown->Play();
-        wait = shown->duration;
-    }
-    Invoke("DestroyThis", wait, [this] { engine::Destroy(gameObject()); });
+    FinishMeteorBlast(*this, meteorObject, isMonsterContect ? destroyVfx : vfxObject);
 }
 
 }  // namespace Quarlow::TowerDefense

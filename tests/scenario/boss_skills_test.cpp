@@ -10,8 +10,11 @@
 #include "battle/Boss.h"
 #include "battle/BossSkillSlot.h"
 #include "battle/MonsterData.h"
+#include "battle/SkillData.h"
+#include "battle/Tomb.h"
 #include "battle/Tower.h"
 #include "engine/Figure.h"
+#include "services/AudioManager.h"
 #include "skills/BossChargeSkill.h"
 #include "skills/SkillBag.h"
 #include "skills/SkillSlot.h"
@@ -205,6 +208,67 @@ TEST_F(BossSkillsTest, SummonPlacesItsMonstersAtTheBossOnTheGroundLine) {
     EXPECT_NE(boss->currentState, CharacterAnimationState::UseSkill);
 }
 
+// Monsters that appear outside the spawn groups come back from a pool once they have died: three
+// summons of two, then three risings of a tomb, leave two monster objects in the scene.
+TEST_F(BossSkillsTest, SummonedAndRaisedMonstersAreReusedOnceTheyHaveDied) {
+    Start("Boss", {{"test/summon",
+                    "BossAttackSummonSkill",
+                    R"("SkillType": "Active", "SkillCooldown": 2, "BossSkillTarget": "Tower",
+                       "SkillRange": 12,
+                       "SummonUnits": [{"UnitObject": "test/walker"}, {"UnitObject": "test/walker"}])",
+                    {"Tower", "SubTower", "SummonUnit"}}});
+    // Only the summons and risings are on the field.
+    Spawner()->gameObject()->SetActive(false);
+    SkillData rising;
+    rising.SummonUnits = {SkillSummonUnit{{"test/walker"}, "", {}}};
+    rising.SummonIteration = 1;
+    rising.SkillStats.Duration = 3.5f;
+    struct Case {
+        const char* name;
+        std::size_t perRound;
+    };
+    for (const Case& c : {Case{"boss summon", 2}, Case{"tomb", 1}}) {
+        SCOPED_TRACE(c.name);
+        const bool boss = c.perRound == 2;
+        engine::GameObject* source = nullptr;
+        if (boss) {
+            source = db().Instantiate("test/boss", engine::Vec3{-1, GROUND_Y, 0});
+            source->GetComponent<Boss>()->Initialization(db().Get<MonsterData>("test/boss"), tower,
+                                                         true);
+        } else {
+            source = engine::GameObject::Create("Tomb");
+            source->SetActive(false);
+            source->transform().SetPosition({-1, GROUND_Y, 0});
+            source->AddComponent<Tomb>()->skillData = &rising;
+            source->SetActive(true);
+        }
+        auto others = [&](bool includeInactive) {
+            std::vector<Monster*> out;
+            for (Monster* m : world().FindObjectsOfType<Monster>(includeInactive)) {
+                const engine::GameObject* parent = m->gameObject()->parent();
+                if (!m->IsBoss() && !(parent && parent->GetComponent<SubSpawner>()))
+                    out.push_back(m);
+            }
+            return out;
+        };
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            ASSERT_TRUE(RunUntil([&] { return others(false).size() == c.perRound; }, 3));
+            for (Monster* m : others(false)) {
+                EXPECT_EQ(m->Health(), m->MaxHealth());
+                EXPECT_NEAR(m->transform().position().x, -1, 0.05f);
+                EXPECT_EQ(m->MoveTargetTower(), tower);
+                Kill(m);
+            }
+            ASSERT_TRUE(RunUntil([&] { return others(false).empty(); }, 2));
+        }
+        // The tomb raises the summons' kind and takes them from the same pool.
+        EXPECT_EQ(others(true).size(), 2u);
+        if (source) engine::Destroy(source);
+        RunFrames(1);
+    }
+}
+
 TEST_F(BossSkillsTest, ChargeShakesTheTowerAndStrikesAtTheAnimationsEnd) {
     Start("Boss", {Charge("test/charge", 30)});
     Boss* boss = SpawnBoss(-3);
@@ -273,7 +337,12 @@ TEST_F(BossSkillsTest, StunFreezesTheTowersShootingAndLengthensItsSlotsReloads) 
     EXPECT_EQ(Slot(boss, 0)->currentSkillState, SkillStates::SkillReload);
 }
 
-TEST_F(BossSkillsTest, HealMendsTheMonstersInReachOnly) {
+TEST_F(BossSkillsTest, HealMendsTheMonstersInReachOnlyAndIsHeard) {
+    engine::GameObject* holder = engine::GameObject::Create("Audio");
+    holder->SetActive(false);
+    auto* audio = holder->AddComponent<AudioManager>();
+    audio->audioDatas = {{"boss2_skill", {"boss2_skill", "", 2}}};
+    holder->SetActive(true);
     Start("Boss", {{"test/heal",
                     "BossHealingSkill",
                     R"("SkillType": "Passive", "SkillCooldown": 100, "SkillRange": 4,
@@ -290,6 +359,10 @@ TEST_F(BossSkillsTest, HealMendsTheMonstersInReachOnly) {
     EXPECT_EQ(boss->Health(), bossHealth + 5);
     EXPECT_EQ(Slot(boss, 0)->currentSkillState, SkillStates::SkillReload);
     EXPECT_NE(boss->currentState, CharacterAnimationState::UseSkill);
+    const auto& sources = audio->skillAudioSources;
+    EXPECT_TRUE(std::any_of(sources.begin(), sources.end(), [](const auto& ref) {
+        return ref && ref->clip.Name == "boss2_skill";
+    }));
 }
 
 TEST_F(BossSkillsTest, LifeStealHealsTheBossByAPartOfItsAttack) {

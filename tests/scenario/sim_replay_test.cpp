@@ -154,6 +154,30 @@ TEST_F(SimTest, EveryShippedLevelRunsToAnEnd) {
     }
 }
 
+// The damage table accounts for every kill once; the monsters that the boss's death takes off
+// the field have their own row, with neither damage nor hits.
+TEST_F(SimTest, EveryKillIsCreditedToOneRowOfTheDamageTable) {
+    for (const auto& [level, seed] : {std::pair{"5", "1"}, std::pair{"10", "2"}}) {
+        SCOPED_TRACE(std::string("level ") + level + " seed " + seed);
+        const auto [out, events] =
+            Sim({"--level", level, "--seed", seed, "--policy", "greedy"}, level);
+        const auto j = nlohmann::json::parse(out, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << out;
+        ASSERT_EQ(j.value("result", ""), "won");
+        int credited = 0;
+        const nlohmann::json* cleared = nullptr;
+        for (const auto& row : j["damage"]) {
+            credited += row["kills"].get<int>();
+            if (row["source"] == -1) cleared = &row;
+        }
+        EXPECT_EQ(credited, j.value("kills", -1));
+        ASSERT_NE(cleared, nullptr) << out;
+        EXPECT_GE((*cleared)["kills"].get<int>(), 1);
+        EXPECT_EQ((*cleared)["damage"].get<int>(), 0);
+        EXPECT_EQ((*cleared)["hits"].get<int>(), 0);
+    }
+}
+
 // The campaign's promise to a new player: the first level is won by a sensible player with a
 // fresh tower, whatever the seed.
 TEST_F(SimTest, FirstLevelIsWonByTheGreedyPlayer) {

@@ -147,6 +147,27 @@ INSTANTIATE_TEST_SUITE_P(Reductions, SkillSlotReloadTest,
                                     (info.param.percent ? "PercentOff" : "SecondsOff");
                          });
 
+// Two 10 % cooldown picks: a slot that was there before them and one taken after them both
+// reload in 8 s of the 10.
+TEST_F(SkillSlotsTest, CooldownPicksAddUpAlikeForOldAndNewSlots) {
+    for (const bool takenBefore : {true, false}) {
+        SCOPED_TRACE(takenBefore ? "slot taken before the picks" : "slot taken after the picks");
+        SkillSlot* slot = takenBefore ? Take("test/bolt_10") : nullptr;
+        tower->ModifyStats(CharacterStats::Cooldown, 10, true);
+        tower->ModifyStats(CharacterStats::Cooldown, 10, true);
+        if (!takenBefore) slot = Take("test/bolt_10");
+        ASSERT_NE(slot, nullptr);
+        Monster* m = Spawn(0);
+        const auto hits = HitTimes(m, 17);
+        ASSERT_GE(hits.size(), 2u);
+        EXPECT_NEAR(hits[1] - hits[0], 8, FRAME_SLACK);
+        engine::Destroy(m->gameObject());
+        engine::Destroy(slot->gameObject());
+        tower->towerStats.CooldownReduction = 0;
+        RunFrames(1);
+    }
+}
+
 TEST_F(SkillSlotsTest, AStunLengthensOnlyTheReloadItArrivesIn) {
     SkillSlot* slot = Take("test/bolt_8");
     ASSERT_NE(slot, nullptr);

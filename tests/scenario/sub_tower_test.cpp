@@ -169,24 +169,43 @@ INSTANTIATE_TEST_SUITE_P(Volleys, SubTowerVolleyTest,
                                     std::to_string(info.param.attack);
                          });
 
-TEST_F(SubTowerTest, AKillInItsRangeStopsShootingUntilAnotherMonsterEnters) {
-    SubTower* st = Build(TurretStats(5000, 10));
-    ASSERT_NE(st, nullptr);
-    Monster* weak = Walker(2.5f, 10);
-    Monster* strong = Walker(3.5f, 100000);
-    ASSERT_TRUE(Run(5, [&] { return weak->Health() <= 0; }));
-    const std::size_t firedBeforeKill = shots.size();
-    EXPECT_GE(firedBeforeKill, 1u);
-    // The strong one stands in range the whole time, yet nothing more is fired at it.
-    Run(4);
-    EXPECT_EQ(shots.size(), firedBeforeKill);
-    EXPECT_FALSE(st->isAttacking);
-    ASSERT_EQ(st->monsterInRange.size(), 1u);
-    EXPECT_TRUE(st->monsterInRange.front().RefersTo(strong));
-    // A newcomer entering the range starts the shooting again.
-    Walker(6);
-    ASSERT_TRUE(Run(6, [&] { return shots.size() > firedBeforeKill; }));
-    EXPECT_TRUE(st->isAttacking);
+// A kill takes only that monster off its list: it goes on shooting whatever is still in range,
+// and only an empty range stops it until the next monster enters.
+TEST_F(SubTowerTest, AKillInItsRangeLeavesItShootingAtTheMonstersStillThere) {
+    struct Case {
+        const char* name;
+        bool strongStays;
+    };
+    for (const Case& c : {Case{"another monster in range", true}, Case{"range empty", false}}) {
+        SCOPED_TRACE(c.name);
+        shots.clear();
+        SubTower* st = Build(TurretStats(5000, 10));
+        ASSERT_NE(st, nullptr);
+        Monster* weak = Walker(2.5f, 10);
+        Monster* strong = c.strongStays ? Walker(3.5f, 100000) : nullptr;
+        ASSERT_TRUE(Run(5, [&] { return weak->Health() <= 0; }));
+        const std::size_t firedBeforeKill = shots.size();
+        EXPECT_GE(firedBeforeKill, 1u);
+        Run(4);
+        if (strong) {
+            // One volley each 1.2 s period at the one left.
+            EXPECT_GE(shots.size(), firedBeforeKill + 3);
+            EXPECT_TRUE(st->isAttacking);
+            EXPECT_TRUE(st->currentTarget.RefersTo(strong));
+            EXPECT_LT(strong->Health(), strong->MaxHealth());
+        } else {
+            EXPECT_EQ(shots.size(), firedBeforeKill);
+            EXPECT_FALSE(st->isAttacking);
+            // A newcomer entering the range starts the shooting again.
+            Walker(6);
+            ASSERT_TRUE(Run(6, [&] { return shots.size() > firedBeforeKill; }));
+            EXPECT_TRUE(st->isAttacking);
+        }
+        for (Monster* m : world().FindObjectsOfType<Monster>(true))
+            engine::Destroy(m->gameObject());
+        engine::Destroy(st->gameObject());
+        RunFrames(2);
+    }
 }
 
 TEST_F(SubTowerTest, MonstersStopAtItAndAttackItBeforeTheTower) {

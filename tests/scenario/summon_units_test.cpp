@@ -354,6 +354,34 @@ TEST_F(SummonUnitsTest, ADronesKillingShotPicksTheNextTargetAheadOfTime) {
     }
 }
 
+// A shooting unit's spent shots are its to reuse: six kills, one shot each, leave one shot object
+// beside the tower's own pool.
+TEST_F(SummonUnitsTest, AShootingUnitReusesItsSpentShots) {
+    for (const char* skill : {"test/drone", "test/archer"}) {
+        SCOPED_TRACE(skill);
+        SummonUnit* unit = Summon(skill);
+        ASSERT_NE(unit, nullptr);
+        const float at = X(unit);
+        DamageLedger::Reset();
+        for (int i = 0; i < 6; ++i) {
+            Monster* frail = SpawnMonster("test/frail", at + 1.5f);
+            ASSERT_TRUE(RunUntil([&] { return frail->isDead; }, 4)) << "kill " << i;
+            RunFor(0.5f);
+            engine::Destroy(frail->gameObject());
+        }
+        EXPECT_GE(DamageLedger::BySource().at(SKILL_ID).hits, 6);
+        std::size_t shots = 0;
+        for (Bullet* b : world().FindObjectsOfType<Bullet>(true))
+            if (std::none_of(tower->bulletPool.begin(), tower->bulletPool.end(),
+                             [b](const auto& ref) { return ref.RefersTo(b); }))
+                ++shots;
+        EXPECT_EQ(shots, 1u);
+        engine::Destroy(slot->gameObject());
+        engine::Destroy(unit->gameObject());
+        RunFrames(1);
+    }
+}
+
 TEST_F(SummonUnitsTest, AnExplosiveMineHurtsOnlyTheFirstOfTwoMonstersAndGivesNothingBack) {
     auto* mine = Summon<MineSkill>("test/mine");
     ASSERT_NE(mine, nullptr);
@@ -389,6 +417,28 @@ TEST_F(SummonUnitsTest, ARespawnedBuildingStandsWhereItStood) {
     Monster* next = SpawnMonster("test/dummy", BUILDING_X);
     RunFrames(2);
     EXPECT_EQ(next->MaxHealth() - next->Health(), 7);
+}
+
+// A reload shorter than the explosion's effect brings the mine back while it is still shown.
+TEST_F(SummonUnitsTest, AMineRespawnedBeforeItsEffectEndedIsArmedAgain) {
+    auto* mine = Summon<MineSkill>("test/mine");
+    ASSERT_NE(mine, nullptr);
+    ASSERT_GT(mine->vfxObject->duration, 0.5f);
+    slot->ReduceCooldownTimer(1.8f, false);
+    Monster* monster = SpawnMonster("test/dummy", BUILDING_X);
+    RunFrames(2);
+    ASSERT_TRUE(mine->isExploded);
+    engine::Destroy(monster->gameObject());
+    ASSERT_TRUE(RunUntil([&] { return mine->mineImage->activeSelf(); }, 0.4f));
+    // Past the moment the spent mine would have gone.
+    RunFor(1);
+    EXPECT_TRUE(Active(mine));
+    EXPECT_FALSE(mine->isExploded);
+    EXPECT_FALSE(mine->vfxObject->gameObject()->activeSelf());
+    Monster* next = SpawnMonster("test/dummy", BUILDING_X);
+    RunFrames(2);
+    EXPECT_EQ(next->MaxHealth() - next->Health(), 7);
+    EXPECT_TRUE(mine->isExploded);
 }
 
 TEST_F(SummonUnitsTest, WallsBurnEveryMonsterInsideAtEachBurnTick) {

@@ -142,7 +142,21 @@ void SaveGameManager::LoadLocal() {
     FinishLoad();
 }
 
+void SaveGameManager::ReportKeptAside() {
+    for (const std::string& path : fileHandler->TakeKeptAside()) {
+        if (isTotalNewGame_)
+            engine::Log::Error(
+                "Your saved progress could not be read, so a new game has started; the save is "
+                "kept unchanged at " +
+                path);
+        else
+            engine::Log::Warning("A save file that could not be read is kept unchanged at " + path +
+                                 "; the progress was taken from another copy");
+    }
+}
+
 void SaveGameManager::FinishLoad() {
+    if (fileHandler) ReportKeptAside();
     loadState_ = LoadState::Loaded;
     auto callbacks = std::move(onLoaded_);
     onLoaded_.clear();

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "progress/EncryptFile.h"
+#include "services/BuildSettings.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,11 +33,12 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-// Runs the binary with the shipped content; stderr is dropped (warnings of content problems).
-ProcessRun Brindle(const std::vector<std::string>& args) {
+// Runs the binary with the shipped content; stderr is dropped (warnings of content problems)
+// unless a file is named for it.
+ProcessRun Brindle(const std::vector<std::string>& args, const std::string& stderrFile = "") {
     std::string cmd = Quote(BRINDLE_BINARY) + " --data " + Quote(BRINDLE_DATA_DIR);
     for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " 2>/dev/null";
+    cmd += " 2>" + (stderrFile.empty() ? std::string("/dev/null") : Quote(stderrFile));
     ProcessRun run;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return run;
@@ -310,6 +314,45 @@ TEST_F(SimTest, SaveDirIsPlayedAgainstAndUpdated) {
     saved = record();
     EXPECT_EQ(saved.value("Energy", -1), 90);
     EXPECT_EQ(saved.value("Gold", -1), 2 * gold);
+}
+
+// A save that the game cannot read (one member of the wrong type) is not lost to the new game
+// the run starts: it is kept byte for byte beside the new save, the run says where, and neither
+// this run's save nor the next one's touches it.
+TEST_F(SimTest, SaveDirKeepsAnUnreadableSaveAside) {
+    std::string error;
+    auto settings = BuildSettings::LoadFile(BRINDLE_DATA_DIR "/settings/build.json", &error);
+    ASSERT_TRUE(settings) << error;
+    BuildSettings::ScopedOverride scoped(*settings);
+    const fs::path save = dir_ / "save";
+    const std::string name = settings->GameVersion + "_" + settings->SaveFileName;
+    const std::string text = R"({"Gem":777,"Gold":5000,"Energy":"full","PlayerLevel":2})";
+    auto encrypted =
+        EncryptFile::Encrypt(EncryptFile::Bytes(text.begin(), text.end()), settings->GameVersion);
+    ASSERT_TRUE(encrypted);
+    const std::string damaged(encrypted->begin(), encrypted->end());
+    WriteFile(save / name, damaged);
+    const std::string log = (dir_ / "stderr").string();
+    for (int run = 0; run < 2; ++run) {
+        const ProcessRun sim = Brindle(
+            {"--save-dir", save.string(), "sim", "--level", "1", "--seed", "1", "--json"}, log);
+        ASSERT_EQ(sim.status, 0) << ReadFile(log);
+        std::vector<fs::path> kept;
+        for (const auto& e : fs::directory_iterator(save))
+            if (e.path().filename().string().rfind(name + ".unreadable-", 0) == 0)
+                kept.push_back(e.path());
+        ASSERT_EQ(kept.size(), 1u) << "run " << run;
+        EXPECT_EQ(ReadFile(kept[0]), damaged) << "run " << run;
+        const bool told = ReadFile(log).find(
+                              "Your saved progress could not be read, so a new game has "
+                              "started; the save is kept unchanged at " +
+                              kept[0].string()) != std::string::npos;
+        EXPECT_EQ(told, run == 0) << ReadFile(log);
+        const ProcessRun shown = Brindle({"save", "show", (save / name).string()});
+        const auto record = nlohmann::json::parse(shown.out, nullptr, false);
+        ASSERT_TRUE(record.is_object()) << shown.out;
+        EXPECT_EQ(record.value("Energy", -1), 95 - 5 * run);
+    }
 }
 
 }  // namespace

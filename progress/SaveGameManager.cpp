@@ -1,6 +1,7 @@
 #include "progress/SaveGameManager.h"
 
 #include "core/PlayerResources.h"
+#include "core/Saturating.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
@@ -52,7 +53,10 @@ void SaveGameManager::OnApplicationPause(bool pauseStatus) {
 }
 
 void SaveGameManager::CountSaveAndSave() {
-    if (PlayerResources* player = PlayerResources::Instance.Get()) player->CurrentSaveVersion += 1;
+    // Stops at the largest int: a wrapped count would lose every later comparison with the cloud
+    // copy.
+    if (PlayerResources* player = PlayerResources::Instance.Get())
+        player->CurrentSaveVersion = SaturatingAdd(player->CurrentSaveVersion, 1);
     SaveGame();
 }
 

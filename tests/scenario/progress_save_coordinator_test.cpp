@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -408,4 +409,24 @@ TEST_F(SaveCoordinatorTest, AnUnreadableSaveWithNoOtherCopyIsKeptAndANewGameStar
         std::ifstream in(keptAt, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << c;
     }
+}
+
+// The count of saves stops at the largest int; wrapped, it would make every older cloud copy look
+// newer than the local file.
+TEST_F(SaveCoordinatorTest, TheSaveCountStopsAtItsMaximumAndKeepsWinning) {
+    SignIn();
+    WriteCloud(SaveJson::ToText(Progress(INT_MAX - 1, 1), false));
+    WriteLocal(Progress(INT_MAX, 9));
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(player->Gold, 9);
+    cloud().SetFaults({.offline = true});
+    player->Gold = 10;
+    manager->OnApplicationPause(true);
+    Settle();
+    EXPECT_EQ(LocalFile()->CurrentSaveVersion, INT_MAX);
+    StartRun();
+    SignIn();
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(player->Gold, 10);
+    EXPECT_EQ(player->CurrentSaveVersion, INT_MAX);
 }

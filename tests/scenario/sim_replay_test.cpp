@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "progress/DateTimeText.h"
 #include "progress/EncryptFile.h"
 #include "services/BuildSettings.h"
 
@@ -353,6 +355,56 @@ TEST_F(SimTest, SaveDirKeepsAnUnreadableSaveAside) {
         ASSERT_TRUE(record.is_object()) << shown.out;
         EXPECT_EQ(record.value("Energy", -1), 95 - 5 * run);
     }
+}
+
+// Numbers at the edge of their range, from the save or from the clock, stay inside it through a
+// played match and its save.
+TEST_F(SimTest, SaveDirNumbersStayInTheirRange) {
+    std::string error;
+    auto settings = BuildSettings::LoadFile(BRINDLE_DATA_DIR "/settings/build.json", &error);
+    ASSERT_TRUE(settings) << error;
+    const fs::path save = dir_ / "save";
+    const fs::path file = save / (settings->GameVersion + "_" + settings->SaveFileName);
+    auto write = [&](const nlohmann::json& record) {
+        fs::remove_all(save);
+        fs::create_directories(save);
+        const fs::path json = dir_ / "record.json";
+        WriteFile(json, record.dump());
+        const ProcessRun written = Brindle({"save", "write", json.string(), file.string()});
+        ASSERT_EQ(written.status, 0);
+    };
+    auto saved = [&] {
+        const ProcessRun shown = Brindle({"save", "show", file.string()});
+        return nlohmann::json::parse(shown.out, nullptr, false);
+    };
+    const std::vector<std::string> sim = {"--save-dir", save.string(), "sim", "--level",
+                                          "1",          "--seed",      "1",   "--json"};
+
+    const int MAX = 2147483647;
+    write({{"Gem", 777},
+           {"Gold", MAX},
+           {"IsNewGame", false},
+           {"HighestLevelId", MAX},
+           {"CurrentSaveVersion", MAX},
+           {"TotalDayLogin", MAX}});
+    ASSERT_EQ(Brindle(sim).status, 0);
+    auto record = saved();
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record.value("Gold", -1), MAX);
+    EXPECT_EQ(record.value("Gem", -1), 777);
+    EXPECT_EQ(record.value("HighestLevelId", -1), MAX);
+    EXPECT_EQ(record.value("CurrentSaveVersion", -1), MAX);
+    EXPECT_EQ(record.value("TotalDayLogin", -1), MAX);
+    EXPECT_EQ(record.value("Energy", -1), 95);
+
+    // The last start three years from now: the clock was set back, which may take energy away,
+    // but never below none.
+    const auto ahead = std::chrono::system_clock::now() + std::chrono::hours(3 * 365 * 24);
+    write({{"Energy", 30}, {"IsNewGame", false}, {"LastDayLogin", DateTimeText::Format(ahead)}});
+    EXPECT_NE(Brindle(sim).status, 0);
+    record = saved();
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record.value("Energy", -1), 0);
 }
 
 }  // namespace

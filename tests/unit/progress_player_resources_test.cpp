@@ -296,7 +296,8 @@ TEST(DateTimeTextTest, WritesAndReadsLocalTimeToTheSecond) {
     EXPECT_EQ(DateTimeText::Format(t), "2023-12-31 23:59:58");
     EXPECT_EQ(DateTimeText::Parse("2023-12-31 23:59:58"), t);
     for (const char* bad : {"", "2023-02-30 10:00:00", "2023-12-31T23:59:58", "2023-12-31 23:59",
-                            "2023-12-31 23:59:58x", "abcd-ef-gh ij:kl:mn", "2023-13-01 00:00:00"})
+                            "2023-12-31 23:59:58x", "abcd-ef-gh ij:kl:mn", "2023-13-01 00:00:00",
+                            "9999-12-31 23:59:59"})
         EXPECT_FALSE(DateTimeText::Parse(bad)) << bad;
     EXPECT_EQ(DateTimeText::CompareLocalDates(LocalTime(2023, 12, 31, 23, 0, 0),
                                               LocalTime(2024, 1, 1, 0, 30, 0)),

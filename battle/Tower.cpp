@@ -12,6 +12,7 @@
 #include "core/GameData.h"
 #include "core/GameValue.h"
 #include "core/PlayerResources.h"
+#include "core/Saturating.h"
 #include "engine/Effect.h"
 #include "engine/Figure.h"
 #include "engine/GameObject.h"
@@ -198,7 +199,8 @@ void Tower::GivePlayerGold(Monster* monster) {
     const int gold = monster->Gold();
     if (MatchGoldView* counter = MatchGoldView::Current.Get())
         counter->EarnGoldAt(monster->transform().position(), gold);
-    if (PlayerResources* player = PlayerResources::Instance.Get()) player->Gold += gold;
+    if (PlayerResources* player = PlayerResources::Instance.Get())
+        player->Gold = SaturatingAdd(player->Gold, gold);
 }
 
 void Tower::Attacked(int dam) {

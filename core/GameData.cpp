@@ -1,6 +1,7 @@
 #include "core/GameData.h"
 
 #include "core/PlayerResources.h"
+#include "core/Saturating.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 
@@ -30,7 +31,7 @@ void GameData::Update() {
     if (player->Energy < IngameData->MAX_ENERGY) {
         timer -= engine::Time::unscaledDeltaTime();
         if (timer <= 0) {
-            player->Energy += 1;
+            player->Energy = SaturatingAdd(player->Energy, 1);
             timer = SecondsPerEnergy();
             if (menu) menu->RefreshResources();
         }

@@ -1,9 +1,11 @@
 #include "core/PlayerResources.h"
 
-#include <limits>
+#include <string>
 
 #include "core/GameSaveData.h"
+#include "core/Saturating.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 
 thread_local engine::WeakRef<PlayerResources> PlayerResources::Instance;
 
@@ -53,18 +55,33 @@ void CopyShared(const From& from, To& to) {
     to.CurrentSaveVersion = from.CurrentSaveVersion;
 }
 
-// Currencies have no bounds of their own, but a stored balance near the limit of int must not wrap.
-int SaturatingAdd(int a, int b) {
-    long long sum = static_cast<long long>(a) + b;
-    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
+// A save may hold anything in these fields (a hand-edited file, wrapped values of an older build);
+// the live balances and counters start inside their range so that nothing added later wraps and no
+// negative balance locks the player out.
+void ClampToRange(const char* name, int& field) {
+    const int clamped = SaturatingAdd(field, 0);
+    if (clamped == field) return;
+    engine::Log::Warning(std::string("Saved ") + name + " " + std::to_string(field) +
+                         " is out of range; it is taken as " + std::to_string(clamped));
+    field = clamped;
 }
 
 }  // namespace
 
 void PlayerResources::LoadData(const GameSave::GameData& data) {
     CopyShared(data, *this);
+    ClampToRange("Gem", Gem);
+    ClampToRange("Gold", Gold);
+    ClampToRange("Energy", Energy);
+    ClampToRange("TotalGemFreeDaily", TotalGemFreeDaily);
+    ClampToRange("TotalGoldFreeDaily", TotalGoldFreeDaily);
+    ClampToRange("PlayerLevel", PlayerLevel);
+    ClampToRange("PlayerStage", PlayerStage);
+    ClampToRange("HighestLevelId", HighestLevelId);
+    ClampToRange("CurrentSaveVersion", CurrentSaveVersion);
+    ClampToRange("TotalDayLogin", TotalDayLogin);
+    ClampToRange("LoginInSameDay", LoginInSameDay);
+    ClampToRange("EndlessSession", EndlessSession);
 }
 
 void PlayerResources::SaveData(GameSave::GameData& data) {

@@ -55,7 +55,7 @@ public:
     // Writes every field into the record; the record's own IsAutoSignIn passes through untouched.
     void SaveData(GameSave::GameData& data) override;
 
-    // Credits (or, for a negative amount, takes) a currency of the single instance; an unknown kind
-    // changes nothing.
+    // Credits (or, for a negative amount, takes) a currency of the single instance, never below 0
+    // nor past the largest int; an unknown kind changes nothing.
     static void GivePlayerResources(ItemType itemType, int amount);
 };

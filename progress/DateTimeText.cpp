@@ -43,6 +43,10 @@ std::optional<DateTimeText::TimePoint> DateTimeText::Parse(const std::string& te
     if (t == static_cast<std::time_t>(-1)) return std::nullopt;
     // mktime moves 31 February on to March; such a text names no real date.
     if (tm.tm_mday != asked.tm_mday || tm.tm_mon != asked.tm_mon) return std::nullopt;
+    // A year beyond what the clock can count (2262 in nanoseconds) would overflow it.
+    using Seconds = std::chrono::seconds;
+    const auto latest = std::chrono::duration_cast<Seconds>(TimePoint::duration::max()).count();
+    if (t >= latest) return std::nullopt;
     return std::chrono::system_clock::from_time_t(t);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/Storage.h"
@@ -103,6 +104,24 @@ std::optional<GameData> FileHandler::ReadFile(const std::string& path,
     return DecodeFile(bytes, version, UseEncryption);
 }
 
+bool FileHandler::Unreadable(const std::string& path, const std::string& version) const {
+    if (!DurableFile::Occupied(path)) return false;
+    try {
+        ReadFile(path, version);
+        return false;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+bool FileHandler::KeepAside(const std::string& path, std::string& keptAs, std::string& error) {
+    return DurableFile::KeepAside(path, "unreadable", keptAs, error);
+}
+
+std::vector<std::string> FileHandler::TakeKeptAside() {
+    return std::exchange(keptAside_, {});
+}
+
 bool FileHandler::Write(const GameData& data, std::string* text) {
     finalPath_ = engine::Storage::Join(DirectoryPath, FileName);
     const std::string version = VersionOfFileName(FileName);
@@ -119,8 +138,24 @@ bool FileHandler::Write(const GameData& data, std::string* text) {
             bytes = std::move(*encrypted);
         }
         std::string error;
+        // The file may have been damaged since it was loaded; it is still somebody's progress.
+        if (Unreadable(finalPath_, version)) {
+            std::string keptAs;
+            if (!KeepAside(finalPath_, keptAs, error))
+                throw std::runtime_error("the unreadable save is left as it is: " + error);
+            engine::Log::Error("The save file could not be read and is kept unchanged as " +
+                               keptAs);
+        }
+        const bool encrypted = UseEncryption;
+        auto decodes = [version, encrypted](const Bytes& old) {
+            try {
+                return DecodeFile(old, version, encrypted).has_value();
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
         if (!DurableFile::Write(finalPath_, bytes.data(), bytes.size(), BackupPathFor(finalPath_),
-                                error))
+                                error, decodes))
             throw std::runtime_error(error);
         if (text) *text = std::move(json);
         lastWriteError_.clear();
@@ -146,7 +181,7 @@ std::optional<GameData> FileHandler::LoadOwnFile(bool& existed) {
     const std::string version = VersionOfFileName(FileName);
     existed = false;
     for (const std::string& path : {finalPath_, BackupPathFor(finalPath_)}) {
-        if (!DurableFile::Exists(path)) continue;
+        if (!DurableFile::Occupied(path)) continue;
         existed = true;
         try {
             if (auto record = ReadFile(path, version)) {
@@ -155,6 +190,12 @@ std::optional<GameData> FileHandler::LoadOwnFile(bool& existed) {
             }
         } catch (const std::exception& e) {
             LogLoadFailure(path, e.what());
+            // Out of the way of every later save, whatever the load ends with.
+            std::string keptAs, error;
+            if (KeepAside(path, keptAs, error))
+                keptAside_.push_back(std::move(keptAs));
+            else
+                engine::Log::Error(error);
         }
     }
     return std::nullopt;

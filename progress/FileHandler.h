@@ -18,8 +18,10 @@ public:
 
 // Turns a save record into the bytes of the save file and back, and gives and reads the cloud
 // text. The file is "<version>_<name>" in the persistent data directory, encrypted with the key of
-// that version. Each write replaces the file whole (the previous one is kept beside it, with
-// ".bak" after its name), so a crash or a full disk never leaves a broken file.
+// that version. Each write replaces the file whole (the previous one, when it still reads, is kept
+// beside it with ".bak" after its name), so a crash or a full disk never leaves a broken file. A
+// file of the running version that cannot be read is never overwritten: it is renamed to
+// "<file>.unreadable-<date>" (see TakeKeptAside), where no save reaches it.
 class FileHandler {
 public:
     using Bytes = std::vector<unsigned char>;
@@ -46,6 +48,10 @@ public:
     // Throws CloudLoadError for a malformed text or an unreadable fallback file.
     std::optional<GameData> LoadCloud(const std::string& loadedData);
 
+    // The new paths of the unreadable files of the running version that loads have moved out of
+    // the way since the last call.
+    std::vector<std::string> TakeKeptAside();
+
     // The version a save file belongs to: its name up to the first "_".
     static std::string VersionOfFileName(const std::string& fileName);
     static std::string BackupPathFor(const std::string& path) { return path + ".bak"; }
@@ -67,9 +73,14 @@ private:
     std::optional<GameData> FallbackSearch(bool throwOnFailure, bool skipOwn);
     bool Write(const GameData& data, std::string* text);
     void LogLoadFailure(const std::string& path, const std::string& what) const;
+    // True when something is at `path` that is not a readable file of `version` (an empty file
+    // holds nothing to lose and counts as readable).
+    bool Unreadable(const std::string& path, const std::string& version) const;
+    static bool KeepAside(const std::string& path, std::string& keptAs, std::string& error);
 
     std::string finalPath_;
     std::string lastWriteError_;
+    std::vector<std::string> keptAside_;
 };
 
 }  // namespace GameSave

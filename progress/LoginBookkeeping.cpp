@@ -6,6 +6,7 @@
 
 #include "core/GameData.h"
 #include "core/PlayerResources.h"
+#include "core/Saturating.h"
 #include "engine/Log.h"
 #include "progress/DateTimeText.h"
 #include "services/Analytics.h"
@@ -22,18 +23,18 @@ void LoginBookkeeping::Run(PlayerResources& player, Quarlow::TowerDefense::GameD
     }
     if (!last) {
         player.LastDayLogin = DateTimeText::Format(now);
-        player.TotalDayLogin += 1;
+        player.TotalDayLogin = SaturatingAdd(player.TotalDayLogin, 1);
     } else {
         int order = DateTimeText::CompareLocalDates(*last, now);
         if (order < 0) {
             player.LoginInSameDay = 0;
             player.TotalGemFreeDaily = 0;
             player.TotalGoldFreeDaily = 0;
-            player.TotalDayLogin += 1;
+            player.TotalDayLogin = SaturatingAdd(player.TotalDayLogin, 1);
             Analytics::DesignEvent("endless", "daily_session", player.EndlessSession);
             player.EndlessSession = 0;
         } else if (order == 0) {
-            player.LoginInSameDay += 1;
+            player.LoginInSameDay = SaturatingAdd(player.LoginInSameDay, 1);
         }
         player.LastDayLogin = DateTimeText::Format(now);
         double minutes = std::chrono::duration<double, std::ratio<60>>(now - *last).count();
@@ -56,7 +57,9 @@ void LoginBookkeeping::CreditOfflineEnergy(PlayerResources& player,
     if (player.Energy < max && credited >= max) {
         player.Energy = static_cast<int>(max);
     } else if (credited < max) {
-        player.Energy = static_cast<int>(std::max<long long>(credited, INT_MIN));
+        // A clock set back takes energy away, but never below none: a saved date years ahead
+        // would otherwise leave the player unable to start a match for years.
+        player.Energy = SaturatingAdd(player.Energy, gain);
         game->SetEnergyTimeLeft(static_cast<float>(std::fmod(minutes, 5.0) * 60.0));
     }
 }

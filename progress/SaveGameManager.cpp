@@ -1,6 +1,7 @@
 #include "progress/SaveGameManager.h"
 
 #include "core/PlayerResources.h"
+#include "core/Saturating.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
@@ -52,7 +53,10 @@ void SaveGameManager::OnApplicationPause(bool pauseStatus) {
 }
 
 void SaveGameManager::CountSaveAndSave() {
-    if (PlayerResources* player = PlayerResources::Instance.Get()) player->CurrentSaveVersion += 1;
+    // Stops at the largest int: a wrapped count would lose every later comparison with the cloud
+    // copy.
+    if (PlayerResources* player = PlayerResources::Instance.Get())
+        player->CurrentSaveVersion = SaturatingAdd(player->CurrentSaveVersion, 1);
     SaveGame();
 }
 
@@ -142,7 +146,21 @@ void SaveGameManager::LoadLocal() {
     FinishLoad();
 }
 
+void SaveGameManager::ReportKeptAside() {
+    for (const std::string& path : fileHandler->TakeKeptAside()) {
+        if (isTotalNewGame_)
+            engine::Log::Error(
+                "Your saved progress could not be read, so a new game has started; the save is "
+                "kept unchanged at " +
+                path);
+        else
+            engine::Log::Warning("A save file that could not be read is kept unchanged at " + path +
+                                 "; the progress was taken from another copy");
+    }
+}
+
 void SaveGameManager::FinishLoad() {
+    if (fileHandler) ReportKeptAside();
     loadState_ = LoadState::Loaded;
     auto callbacks = std::move(onLoaded_);
     onLoaded_.clear();

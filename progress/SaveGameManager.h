@@ -67,6 +67,8 @@ private:
     void Apply(const GameData& record);
     bool Alive(std::size_t i) const;
     void FinishLoad();
+    // The one line that tells the player where an unreadable save went.
+    void ReportKeptAside();
     void CountSaveAndSave();
 
     bool isTotalNewGame_ = false;

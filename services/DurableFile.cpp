@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -65,11 +66,19 @@ bool WriteSynced(const std::string& path, const unsigned char* data, std::size_t
 }
 
 // The previous content becomes the backup without ever leaving the target missing: a hard link
-// where the file system has them, else a synced copy.
-bool KeepBackup(const std::string& path, const std::string& backupPath, std::string& error) {
+// where the file system has them, else a synced copy. With a check, the backup is a copy of the
+// very bytes judged, so a change to the target in between cannot slip in unchecked; content the
+// check refuses leaves the backup as it was.
+bool KeepBackup(const std::string& path, const std::string& backupPath,
+                const DurableFile::BackupCheck& mayBecomeBackup, std::string& error) {
     std::string staging = backupPath + ".tmp";
     ::unlink(staging.c_str());
-    if (::link(path.c_str(), staging.c_str()) != 0) {
+    if (mayBecomeBackup) {
+        DurableFile::Bytes old;
+        std::string readError;
+        if (!DurableFile::Read(path, old, readError) || !mayBecomeBackup(old)) return true;
+        if (!WriteSynced(staging, old.data(), old.size(), error)) return false;
+    } else if (::link(path.c_str(), staging.c_str()) != 0) {
         DurableFile::Bytes old;
         if (!DurableFile::Read(path, old, error)) return false;
         if (!WriteSynced(staging, old.data(), old.size(), error)) return false;
@@ -87,6 +96,34 @@ bool KeepBackup(const std::string& path, const std::string& backupPath, std::str
 bool DurableFile::Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DurableFile::Occupied(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool DurableFile::KeepAside(const std::string& path, const std::string& tag, std::string& keptAs,
+                            std::string& error) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = path + "." + tag + "-" + stamp;
+    for (int n = 1; n < 1000; ++n) {
+        std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        if (Occupied(candidate)) continue;
+        if (::rename(path.c_str(), candidate.c_str()) != 0) {
+            error = ErrnoText("cannot keep " + path + " aside as " + candidate);
+            return false;
+        }
+        SyncDirectoryOf(path);
+        keptAs = std::move(candidate);
+        return true;
+    }
+    error = "no free name to keep " + path + " aside";
+    return false;
 }
 
 bool DurableFile::Read(const std::string& path, Bytes& bytes, std::string& error) {
@@ -113,10 +150,12 @@ bool DurableFile::Read(const std::string& path, Bytes& bytes, std::string& error
 }
 
 bool DurableFile::Write(const std::string& path, const unsigned char* data, std::size_t size,
-                        const std::string& backupPath, std::string& error) {
+                        const std::string& backupPath, std::string& error,
+                        const BackupCheck& mayBecomeBackup) {
     std::string temp = TempPathFor(path);
     if (!WriteSynced(temp, data, size, error)) return false;
-    if (!backupPath.empty() && Exists(path) && !KeepBackup(path, backupPath, error)) {
+    if (!backupPath.empty() && Exists(path) &&
+        !KeepBackup(path, backupPath, mayBecomeBackup, error)) {
         ::unlink(temp.c_str());
         return false;
     }

@@ -5,6 +5,7 @@
 #include "core/GameData.h"
 #include "core/GameValue.h"
 #include "core/PlayerResources.h"
+#include "core/Saturating.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -133,7 +134,7 @@ bool SkillManager::IsContainSkillInList(const std::vector<CurrentSkillData>& lis
 std::vector<SkillData*> SkillManager::GetOfferableSkills() const {
     // The order of the steps matters: later steps see what earlier ones left.
     std::vector<SkillData*> c;
-    const int unlockedUpTo = HighestLevelId() + 1;
+    const int unlockedUpTo = SaturatingAdd(HighestLevelId(), 1);
     for (SkillData* s : Catalogue())
         if (s && s->IsUseSlot && s->SkillLevelLocked <= unlockedUpTo) c.push_back(s);
 
@@ -266,7 +267,7 @@ void SkillManager::OnEvent(SkillSlotCreatedEvent e) {
 
 std::vector<SkillData*> SkillManager::GetAllNewSkill() const {
     std::vector<SkillData*> out;
-    const int next = HighestLevelId() + 1;
+    const int next = SaturatingAdd(HighestLevelId(), 1);
     for (SkillData* s : Catalogue())
         if (s && s->SkillLevelLocked == next) out.push_back(s);
     return out;

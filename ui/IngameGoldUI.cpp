@@ -6,6 +6,7 @@
 
 #include "core/GameData.h"
 #include "core/PlayerResources.h"
+#include "core/Saturating.h"
 #include "engine/tween/Tweens.h"
 #include "services/Analytics.h"
 #include "services/RewardedAds.h"
@@ -88,7 +89,7 @@ void IngameGoldUI::EarnGoldAt(engine::Vec3 goldEarnLocation, int goldEarn) {
         engine::Vec2 target = icon ? CanvasPointOf(icon) : CanvasPointOf(gameObject());
         coin->Initialization(target, this);
     }
-    goldEarned += goldEarn;
+    goldEarned = SaturatingAdd(goldEarned, goldEarn);
     ShowGold();
 }
 
@@ -185,9 +186,10 @@ void IngameGoldUI::GrantDoubleReward() {
     // One doubling per match, however often the service reports the reward.
     if (rewardDoubled_) return;
     rewardDoubled_ = true;
-    if (PlayerResources* player = PlayerResources::Instance.Get()) player->Gold += goldEarned;
+    if (PlayerResources* player = PlayerResources::Instance.Get())
+        player->Gold = SaturatingAdd(player->Gold, goldEarned);
     const std::vector<TowerDefense::LevelReward> doubled = {
-        TowerDefense::LevelReward(ItemType::gold, goldEarned * 2)};
+        TowerDefense::LevelReward(ItemType::gold, SaturatingAdd(goldEarned, goldEarned))};
     ResultPopup* popup = isWinGame ? static_cast<ResultPopup*>(FindVictoryPopup())
                                    : static_cast<ResultPopup*>(FindLosePopup());
     if (!popup) return;

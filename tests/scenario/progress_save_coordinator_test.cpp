@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/WeakRef.h"
 #include "engine/World.h"
+#include "progress/EncryptFile.h"
 #include "progress/FileHandler.h"
 #include "progress/SaveGameManager.h"
 #include "progress/SaveJson.h"
@@ -350,4 +352,81 @@ TEST_F(SaveCoordinatorTest, DisablingTheCoordinatorSaves) {
     ASSERT_TRUE(local);
     EXPECT_EQ(local->Gold, 21);
     EXPECT_EQ(local->CurrentSaveVersion, 3);
+}
+
+// A local save that does not read, with no other copy to fall back to: the run starts a new game,
+// says so in one line naming where the old save went, and no later save ever reaches that file.
+TEST_F(SaveCoordinatorTest, AnUnreadableSaveWithNoOtherCopyIsKeptAndANewGameStarts) {
+    GameData rich = Progress(4, 5000);
+    rich.Gem = 777;
+    std::string text = SaveJson::ToText(rich, false);
+    const std::string gold = "\"Gold\":5000";
+    text.replace(text.find(gold), gold.size(), "\"Gold\":\"5000\"");
+    auto encrypted = EncryptFile::Encrypt(EncryptFile::Bytes(text.begin(), text.end()), "1.2");
+    ASSERT_TRUE(encrypted);
+    const std::string damaged(encrypted->begin(), encrypted->end());
+    enum Cloud { OFFLINE, NO_ENTRY, READABLE };
+    for (Cloud c : {OFFLINE, NO_ENTRY, READABLE}) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(LocalPath(), std::ios::binary) << damaged;
+        StartRun();
+        if (c == OFFLINE) cloud().SetFaults({.offline = true});
+        if (c != OFFLINE) SignIn();
+        if (c == READABLE) WriteCloud(SaveJson::ToText(Progress(2, 20), false));
+        engine::LogCapture log;
+        ASSERT_TRUE(Load()) << c;
+        std::vector<fs::path> kept;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind(FILE_NAME + ".unreadable-", 0) == 0)
+                kept.push_back(e.path());
+        ASSERT_EQ(kept.size(), 1u) << c;
+        const std::string keptAt = kept[0].string();
+        EXPECT_EQ(manager->isTotalNewGame(), c != READABLE) << c;
+        EXPECT_EQ(player->Gold, c == READABLE ? 20 : 0) << c;
+        const std::string newGameLine =
+            "Your saved progress could not be read, so a new game has started; the save is kept "
+            "unchanged at " +
+            keptAt;
+        const std::string otherCopyLine =
+            "A save file that could not be read is kept unchanged at " + keptAt +
+            "; the progress was taken from another copy";
+        int told = 0;
+        for (const auto& line : log.Lines())
+            told += line.text == newGameLine || line.text == otherCopyLine ? 1 : 0;
+        EXPECT_EQ(told, 1) << c;
+        EXPECT_TRUE(log.Contains(c == READABLE ? otherCopyLine : newGameLine)) << c;
+        for (int pause = 0; pause < 2; ++pause) {
+            player->Gold += 1;
+            manager->OnApplicationPause(true);
+            Settle();
+        }
+        StartRun();
+        if (c == OFFLINE) cloud().SetFaults({.offline = true});
+        if (c != OFFLINE) SignIn();
+        ASSERT_TRUE(Load()) << c;
+        EXPECT_EQ(player->Gold, c == READABLE ? 22 : 2) << c;
+        std::ifstream in(keptAt, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << c;
+    }
+}
+
+// The count of saves stops at the largest int; wrapped, it would make every older cloud copy look
+// newer than the local file.
+TEST_F(SaveCoordinatorTest, TheSaveCountStopsAtItsMaximumAndKeepsWinning) {
+    SignIn();
+    WriteCloud(SaveJson::ToText(Progress(INT_MAX - 1, 1), false));
+    WriteLocal(Progress(INT_MAX, 9));
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(player->Gold, 9);
+    cloud().SetFaults({.offline = true});
+    player->Gold = 10;
+    manager->OnApplicationPause(true);
+    Settle();
+    EXPECT_EQ(LocalFile()->CurrentSaveVersion, INT_MAX);
+    StartRun();
+    SignIn();
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(player->Gold, 10);
+    EXPECT_EQ(player->CurrentSaveVersion, INT_MAX);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "progress/DateTimeText.h"
+#include "progress/EncryptFile.h"
+#include "services/BuildSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -30,11 +35,12 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-// Runs the binary with the shipped content; stderr is dropped (warnings of content problems).
-ProcessRun Brindle(const std::vector<std::string>& args) {
+// Runs the binary with the shipped content; stderr is dropped (warnings of content problems)
+// unless a file is named for it.
+ProcessRun Brindle(const std::vector<std::string>& args, const std::string& stderrFile = "") {
     std::string cmd = Quote(BRINDLE_BINARY) + " --data " + Quote(BRINDLE_DATA_DIR);
     for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " 2>/dev/null";
+    cmd += " 2>" + (stderrFile.empty() ? std::string("/dev/null") : Quote(stderrFile));
     ProcessRun run;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return run;
@@ -334,6 +340,95 @@ TEST_F(SimTest, SaveDirIsPlayedAgainstAndUpdated) {
     saved = record();
     EXPECT_EQ(saved.value("Energy", -1), 90);
     EXPECT_EQ(saved.value("Gold", -1), 2 * gold);
+}
+
+// A save that the game cannot read (one member of the wrong type) is not lost to the new game
+// the run starts: it is kept byte for byte beside the new save, the run says where, and neither
+// this run's save nor the next one's touches it.
+TEST_F(SimTest, SaveDirKeepsAnUnreadableSaveAside) {
+    std::string error;
+    auto settings = BuildSettings::LoadFile(BRINDLE_DATA_DIR "/settings/build.json", &error);
+    ASSERT_TRUE(settings) << error;
+    BuildSettings::ScopedOverride scoped(*settings);
+    const fs::path save = dir_ / "save";
+    const std::string name = settings->GameVersion + "_" + settings->SaveFileName;
+    const std::string text = R"({"Gem":777,"Gold":5000,"Energy":"full","PlayerLevel":2})";
+    auto encrypted =
+        EncryptFile::Encrypt(EncryptFile::Bytes(text.begin(), text.end()), settings->GameVersion);
+    ASSERT_TRUE(encrypted);
+    const std::string damaged(encrypted->begin(), encrypted->end());
+    WriteFile(save / name, damaged);
+    const std::string log = (dir_ / "stderr").string();
+    for (int run = 0; run < 2; ++run) {
+        const ProcessRun sim = Brindle(
+            {"--save-dir", save.string(), "sim", "--level", "1", "--seed", "1", "--json"}, log);
+        ASSERT_EQ(sim.status, 0) << ReadFile(log);
+        std::vector<fs::path> kept;
+        for (const auto& e : fs::directory_iterator(save))
+            if (e.path().filename().string().rfind(name + ".unreadable-", 0) == 0)
+                kept.push_back(e.path());
+        ASSERT_EQ(kept.size(), 1u) << "run " << run;
+        EXPECT_EQ(ReadFile(kept[0]), damaged) << "run " << run;
+        const bool told = ReadFile(log).find(
+                              "Your saved progress could not be read, so a new game has "
+                              "started; the save is kept unchanged at " +
+                              kept[0].string()) != std::string::npos;
+        EXPECT_EQ(told, run == 0) << ReadFile(log);
+        const ProcessRun shown = Brindle({"save", "show", (save / name).string()});
+        const auto record = nlohmann::json::parse(shown.out, nullptr, false);
+        ASSERT_TRUE(record.is_object()) << shown.out;
+        EXPECT_EQ(record.value("Energy", -1), 95 - 5 * run);
+    }
+}
+
+// Numbers at the edge of their range, from the save or from the clock, stay inside it through a
+// played match and its save.
+TEST_F(SimTest, SaveDirNumbersStayInTheirRange) {
+    std::string error;
+    auto settings = BuildSettings::LoadFile(BRINDLE_DATA_DIR "/settings/build.json", &error);
+    ASSERT_TRUE(settings) << error;
+    const fs::path save = dir_ / "save";
+    const fs::path file = save / (settings->GameVersion + "_" + settings->SaveFileName);
+    auto write = [&](const nlohmann::json& record) {
+        fs::remove_all(save);
+        fs::create_directories(save);
+        const fs::path json = dir_ / "record.json";
+        WriteFile(json, record.dump());
+        const ProcessRun written = Brindle({"save", "write", json.string(), file.string()});
+        ASSERT_EQ(written.status, 0);
+    };
+    auto saved = [&] {
+        const ProcessRun shown = Brindle({"save", "show", file.string()});
+        return nlohmann::json::parse(shown.out, nullptr, false);
+    };
+    const std::vector<std::string> sim = {"--save-dir", save.string(), "sim", "--level",
+                                          "1",          "--seed",      "1",   "--json"};
+
+    const int MAX = 2147483647;
+    write({{"Gem", 777},
+           {"Gold", MAX},
+           {"IsNewGame", false},
+           {"HighestLevelId", MAX},
+           {"CurrentSaveVersion", MAX},
+           {"TotalDayLogin", MAX}});
+    ASSERT_EQ(Brindle(sim).status, 0);
+    auto record = saved();
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record.value("Gold", -1), MAX);
+    EXPECT_EQ(record.value("Gem", -1), 777);
+    EXPECT_EQ(record.value("HighestLevelId", -1), MAX);
+    EXPECT_EQ(record.value("CurrentSaveVersion", -1), MAX);
+    EXPECT_EQ(record.value("TotalDayLogin", -1), MAX);
+    EXPECT_EQ(record.value("Energy", -1), 95);
+
+    // The last start three years from now: the clock was set back, which may take energy away,
+    // but never below none.
+    const auto ahead = std::chrono::system_clock::now() + std::chrono::hours(3 * 365 * 24);
+    write({{"Energy", 30}, {"IsNewGame", false}, {"LastDayLogin", DateTimeText::Format(ahead)}});
+    EXPECT_NE(Brindle(sim).status, 0);
+    record = saved();
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record.value("Energy", -1), 0);
 }
 
 }  // namespace

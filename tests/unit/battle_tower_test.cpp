@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <string>
@@ -175,6 +176,15 @@ TEST_F(BattleTowerTest, OneLevelPerKillAndTheSurplusWaits) {
     EXPECT_EQ(t->CurrentLevel(), 2);
     EXPECT_FLOAT_EQ(t->CurrentEXP(), 15);
     EXPECT_EQ(expEvents.count, 2);
+}
+
+TEST_F(BattleTowerTest, AKillAtTheLargestGoldBalanceKeepsIt) {
+    MakeTower();
+    PlayerResources::Instance->Gold = INT_MAX;
+    Monster* a = MakeMonster({0, GROUND});
+    a->characterStats.GoldDrop = 98;
+    a->CharacterAttacked(1000);
+    EXPECT_EQ(PlayerResources::Instance->Gold, INT_MAX);
 }
 
 TEST_F(BattleTowerTest, KillsPayNothingAfterTheCampaignBossButDoInEndless) {

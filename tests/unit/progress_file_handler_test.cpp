@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "progress/SaveJson.h"
 #include "progress/SerializeableDictionary.h"
 #include "services/BuildSettings.h"
+#include "services/DurableFile.h"
 
 using GameSave::CloudLoadError;
 using GameSave::FileHandler;
@@ -81,6 +83,23 @@ struct FileHandlerTest : ::testing::Test {
     std::string Encrypted(const std::string& text, const std::string& version) {
         auto out = EncryptFile::Encrypt(EncryptFile::Bytes(text.begin(), text.end()), version);
         return std::string(out->begin(), out->end());
+    }
+    // Files kept out of the way of saves, oldest name first.
+    std::vector<fs::path> KeptAside() const {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("1.2_" + NAME + ".unreadable-", 0) == 0)
+                found.push_back(e.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    std::string ReadPath(const fs::path& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::optional<GameData> Decode(const std::string& bytes, const std::string& version = "1.2") {
+        return FileHandler::DecodeFile(FileHandler::Bytes(bytes.begin(), bytes.end()), version,
+                                       true);
     }
     static bool HasLine(const engine::LogCapture& log, const std::string& prefix) {
         for (const auto& l : log.Lines())
@@ -217,6 +236,133 @@ TEST_F(FileHandlerTest, BadFilesAreLoggedAndFallBackToBackupOlderFileOrNothing) 
             EXPECT_EQ(loaded ? loaded->Gem : -1, expected[fallback]) << c.name;
         }
     }
+}
+
+// A save that cannot be read is somebody's progress: with no other copy to load, it is renamed out
+// of the way of every later save, byte for byte as it was, and the load gives no record.
+TEST_F(FileHandlerTest, AnUnreadableSaveIsKeptAsideWhereNoSaveReachesIt) {
+    GameData rich;
+    rich.Gem = 777;
+    rich.Gold = 5000;
+    std::string text = SaveJson::ToText(rich, false);
+    const std::string energy = "\"Energy\":100";
+    text.replace(text.find(energy), energy.size(), "\"Energy\":\"full\"");
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: a directory stands where the file should be
+    };
+    const Case cases[] = {
+        {"one member of the wrong type", Encrypted(text, "1.2")},
+        {"another version's key", Encrypted(SaveJson::ToText(rich, false), "1.1")},
+        {"not a file (as a file that may not be read)", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (c.bytes.empty()) {
+            fs::create_directories(dir / ("1.2_" + NAME));
+            WriteRaw("1.2_" + NAME + "/inside", "kept");
+        } else {
+            WriteRaw("1.2_" + NAME, c.bytes);
+        }
+        FileHandler h = Handler();
+        EXPECT_FALSE(h.Load()) << c.name;
+        const auto kept = KeptAside();
+        ASSERT_EQ(kept.size(), 1u) << c.name;
+        EXPECT_EQ(h.TakeKeptAside(), std::vector<std::string>{kept[0].string()}) << c.name;
+        EXPECT_TRUE(h.TakeKeptAside().empty()) << c.name;
+        for (int save = 1; save <= 3; ++save) {
+            h.Save(Record(save));
+            ASSERT_TRUE(h.Load()) << c.name;
+        }
+        EXPECT_EQ(h.Load()->Gem, 3) << c.name;
+        EXPECT_EQ(KeptAside(), kept) << c.name;
+        if (c.bytes.empty())
+            EXPECT_EQ(ReadPath(kept[0] / "inside"), "kept") << c.name;
+        else
+            EXPECT_EQ(ReadPath(kept[0]), c.bytes) << c.name;
+    }
+}
+
+TEST_F(FileHandlerTest, FilesKeptAsideInTheSameSecondGetNamesOfTheirOwn) {
+    const std::string damaged[] = {"first damage", "second damage", "third damage"};
+    for (const std::string& bytes : damaged) {
+        WriteRaw("1.2_" + NAME, bytes);
+        EXPECT_FALSE(Handler().Load());
+    }
+    std::vector<std::string> contents;
+    for (const auto& path : KeptAside()) contents.push_back(ReadPath(path));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents,
+              (std::vector<std::string>{"first damage", "second damage", "third damage"}));
+}
+
+// Only a file that reads may become the backup: the good backup a load fell back to, or one
+// made before the running file was damaged, survives the next save.
+TEST_F(FileHandlerTest, ADamagedFileNeverPushesOutAGoodBackup) {
+    const std::string bak = "1.2_" + NAME + ".bak";
+    {
+        WriteRaw("1.2_" + NAME, "damaged before the load");
+        WriteVersionFile("1.2", Record(41), bak);
+        FileHandler h = Handler();
+        auto loaded = h.Load();
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->Gem, 41);
+        h.Save(Record(50));
+        auto backup = Decode(ReadRaw(bak));
+        ASSERT_TRUE(backup);
+        EXPECT_EQ(backup->Gem, 41);
+        EXPECT_EQ(h.Load()->Gem, 50);
+    }
+    {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        FileHandler h = Handler();
+        h.Save(Record(1));
+        h.Save(Record(2));
+        WriteRaw("1.2_" + NAME, "damaged after the load");
+        engine::LogCapture log;
+        h.Save(Record(3));
+        auto backup = Decode(ReadRaw(bak));
+        ASSERT_TRUE(backup);
+        EXPECT_EQ(backup->Gem, 1);
+        EXPECT_EQ(h.Load()->Gem, 3);
+        ASSERT_EQ(KeptAside().size(), 1u);
+        EXPECT_EQ(ReadPath(KeptAside()[0]), "damaged after the load");
+        EXPECT_TRUE(HasLine(log, "The save file could not be read and is kept unchanged as " +
+                                     KeptAside()[0].string()));
+    }
+}
+
+TEST(DurableFileTest, TheBackupCheckDecidesWhetherTheOldContentBecomesTheBackup) {
+    char pattern[] = "/tmp/brindle-durable-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    const std::string target = (dir / "f").string(), backup = (dir / "f.bak").string();
+    auto write = [&](const std::string& bytes, const DurableFile::BackupCheck& check) {
+        std::string error;
+        EXPECT_TRUE(DurableFile::Write(target, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       bytes.size(), backup, error, check))
+            << error;
+    };
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto goodOnly = [](const DurableFile::Bytes& b) {
+        return std::string(b.begin(), b.end()).rfind("good", 0) == 0;
+    };
+    write("good 1", goodOnly);
+    write("good 2", goodOnly);
+    EXPECT_EQ(read(backup), "good 1");
+    write("bad 3", goodOnly);
+    EXPECT_EQ(read(backup), "good 2");
+    write("good 4", goodOnly);
+    EXPECT_EQ(read(backup), "good 2");
+    EXPECT_EQ(read(target), "good 4");
+    write("bad 5", {});
+    EXPECT_EQ(read(backup), "good 4");
+    fs::remove_all(dir);
 }
 
 TEST_F(FileHandlerTest, EmptyPlainTextGivesNoRecordWithoutALogLine) {

@@ -8,6 +8,7 @@
 #include "core/GameData.h"
 #include "core/GameSaveData.h"
 #include "core/PlayerResources.h"
+#include "core/Saturating.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "progress/DateTimeText.h"
@@ -120,7 +121,8 @@ TEST_F(PlayerResourcesTest, GivePlayerResourcesCreditsTheSingleInstance) {
     };
     const Case cases[] = {{ItemType::energy, 50, 0, 0, 150},
                           {ItemType::gem, 7, 7, 0, 100},
-                          {ItemType::gold, -30, 0, -30, 100},
+                          {ItemType::gold, -30, 0, 0, 100},
+                          {ItemType::energy, -30, 0, 0, 70},
                           {static_cast<ItemType>(9), 5, 0, 0, 100}};
     for (const auto& c : cases) {
         player->Gem = 0;
@@ -134,6 +136,75 @@ TEST_F(PlayerResourcesTest, GivePlayerResourcesCreditsTheSingleInstance) {
     player->Gold = INT_MAX - 1;
     PlayerResources::GivePlayerResources(ItemType::gold, 10);
     EXPECT_EQ(player->Gold, INT_MAX);
+}
+
+// Whatever a save holds, the live balances and counters start inside their range, so that the next
+// credit or count cannot wrap and no negative balance locks the player out.
+TEST_F(PlayerResourcesTest, LoadedNumbersOutsideTheirRangeAreBroughtInside) {
+    GameSave::GameData d = FullRecord();
+    d.Gem = INT_MAX;
+    d.Gold = -5;
+    d.Energy = -315467;
+    d.TotalGemFreeDaily = -1;
+    d.PlayerStage = -2;
+    d.HighestLevelId = INT_MIN;
+    d.CurrentSaveVersion = INT_MIN;
+    d.TotalDayLogin = -7;
+    d.EndlessSession = -1;
+    engine::LogCapture log;
+    player->LoadData(d);
+    GameSave::GameData expected = d;
+    expected.Gold = expected.Energy = expected.TotalGemFreeDaily = expected.PlayerStage = 0;
+    expected.HighestLevelId = expected.CurrentSaveVersion = expected.TotalDayLogin = 0;
+    expected.EndlessSession = 0;
+    GameSave::GameData out;
+    out.IsAutoSignIn = d.IsAutoSignIn;
+    player->SaveData(out);
+    EXPECT_TRUE(out == expected);
+    EXPECT_TRUE(log.Contains("Saved Energy -315467 is out of range; it is taken as 0"));
+    EXPECT_EQ(log.Lines().size(), 8u);
+}
+
+TEST_F(PlayerResourcesTest, CountersAndCurrenciesStopAtTheLargestInt) {
+    const auto now = LocalTime(2024, 3, 10, 12, 0, 0);
+    for (bool newDay : {false, true}) {
+        player->LastDayLogin = DateTimeText::Format(now - (newDay ? 24h : 1min));
+        player->TotalDayLogin = INT_MAX;
+        player->LoginInSameDay = INT_MAX;
+        player->Energy = INT_MAX;
+        LoginBookkeeping::Run(*player, game, now);
+        EXPECT_EQ(player->TotalDayLogin, INT_MAX) << newDay;
+        EXPECT_EQ(player->LoginInSameDay, newDay ? 0 : INT_MAX) << newDay;
+        EXPECT_EQ(player->Energy, INT_MAX) << newDay;
+    }
+    for (ItemType type : {ItemType::gem, ItemType::gold, ItemType::energy}) {
+        player->Gem = player->Gold = player->Energy = INT_MAX;
+        PlayerResources::GivePlayerResources(type, INT_MAX);
+        EXPECT_EQ(player->Gem, INT_MAX);
+        EXPECT_EQ(player->Gold, INT_MAX);
+        EXPECT_EQ(player->Energy, INT_MAX);
+    }
+}
+
+TEST(SaturatingAddTest, StopsAtTheEdgesOfTheRange) {
+    struct Case {
+        int value;
+        long long amount;
+        int lo, hi, expected;
+    };
+    const Case cases[] = {
+        {5, 3, 0, INT_MAX, 8},
+        {INT_MAX, 1, 0, INT_MAX, INT_MAX},
+        {INT_MAX - 1, LLONG_MAX, 0, INT_MAX, INT_MAX},
+        {3, -5, 0, INT_MAX, 0},
+        {0, LLONG_MIN, 0, INT_MAX, 0},
+        {INT_MIN, 0, 0, INT_MAX, 0},
+        {INT_MIN, -1, INT_MIN, INT_MAX, INT_MIN},
+        {9, 5, 0, 10, 10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaturatingAdd(c.value, c.amount, c.lo, c.hi), c.expected)
+            << c.value << " + " << c.amount;
 }
 
 TEST_F(PlayerResourcesTest, ASecondInstanceRemovesItself) {
@@ -161,6 +232,7 @@ TEST_F(PlayerResourcesTest, OfflineEnergyCreditAndDayRollOver) {
         {"already above the maximum", 10h, 130, 130, UNCHANGED, 4},
         {"4:59", 4min + 59s, 90, 90, 299, 4},
         {"clock set back 122 minutes", -122min, 30, 6, -120, 4},
+        {"a saved date three years ahead", -(3 * 365 * 24h + 122min), 30, 0, -120, 3},
     };
     for (const auto& c : cases) {
         player->LastDayLogin = DateTimeText::Format(now - c.before);
@@ -224,7 +296,8 @@ TEST(DateTimeTextTest, WritesAndReadsLocalTimeToTheSecond) {
     EXPECT_EQ(DateTimeText::Format(t), "2023-12-31 23:59:58");
     EXPECT_EQ(DateTimeText::Parse("2023-12-31 23:59:58"), t);
     for (const char* bad : {"", "2023-02-30 10:00:00", "2023-12-31T23:59:58", "2023-12-31 23:59",
-                            "2023-12-31 23:59:58x", "abcd-ef-gh ij:kl:mn", "2023-13-01 00:00:00"})
+                            "2023-12-31 23:59:58x", "abcd-ef-gh ij:kl:mn", "2023-13-01 00:00:00",
+                            "9999-12-31 23:59:59"})
         EXPECT_FALSE(DateTimeText::Parse(bad)) << bad;
     EXPECT_EQ(DateTimeText::CompareLocalDates(LocalTime(2023, 12, 31, 23, 0, 0),
                                               LocalTime(2024, 1, 1, 0, 30, 0)),

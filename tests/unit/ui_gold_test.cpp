@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <deque>
 #include <string>
 
 #include "core/GameData.h"
+#include "core/PlayerResources.h"
 #include "engine/Camera.h"
 #include "engine/World.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Widgets.h"
 #include "services/Analytics.h"
+#include "services/RewardedAds.h"
 #include "ui/IngameFloatingGoldUI.h"
 #include "ui/IngameGoldUI.h"
 #include "ui/PopupManager.h"
@@ -110,6 +113,22 @@ TEST_F(GoldTest, WorthlessKillsChangeNothingAndThePoolGrowsOnlyWhenAllFly) {
     Frames(30);
     gold->EarnGoldAt({0, 0, 0}, 1);
     EXPECT_EQ(gold->floatingGoldPool.size(), 21u);
+}
+
+TEST_F(GoldTest, MatchGoldAndItsDoublingStopAtTheLargestInt) {
+    auto* player = GameObject::Create("Player")->AddComponent<PlayerResources>();
+    gold->EarnGoldAt({0, 0, 0}, INT_MAX - 1);
+    gold->EarnGoldAt({0, 0, 0}, 5);
+    EXPECT_EQ(gold->goldEarned, INT_MAX);
+    EXPECT_EQ(gold->goldCoinText->text, "2147483647");
+    player->Gold = INT_MAX - 10;
+    ScriptedRewardedAds ads;
+    RewardedAds::Install(&ads);
+    gold->DoubleRewardAdWatch();
+    ads.Finish();
+    RewardedAds::Install(nullptr);
+    EXPECT_TRUE(gold->IsRewardDoubled());
+    EXPECT_EQ(player->Gold, INT_MAX);
 }
 
 TEST_F(GoldTest, MatchEndReportsAndOpensTheResultPaused) {

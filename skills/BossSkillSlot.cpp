@@ -12,22 +12,6 @@
 
 namespace Quarlow::TowerDefense {
 
-void BossSkillSlot::Update() {
-    switch (currentSkillState) {
-        case SkillStates::SkillReload:
-            CooldownSkill();
-            break;
-        case SkillStates::SkillQueue:
-            WaitForTarget();
-            break;
-        case SkillStates::SkillSpawn:
-            SkillSpawn();
-            break;
-        case SkillStates::SkillUsing:
-            break;
-    }
-}
-
 void BossSkillSlot::Initialization(Boss* owner, engine::Figure* figure) {
     boss = owner;
     skeletonAnimation = figure;
@@ -59,10 +43,6 @@ void BossSkillSlot::WaitForTarget() {
     } else if (CanUseSkill()) {
         currentSkillState = SkillStates::SkillSpawn;
     }
-}
-
-void BossSkillSlot::SkillCooldownComplete() {
-    currentSkillState = SkillStates::SkillQueue;
 }
 
 void BossSkillSlot::SkillSpawn() {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Behaviour.h"
+#include "battle/SkillStateMachine.h"
 #include "engine/WeakRef.h"
 #include "skills/SkillData.h"
 
@@ -29,25 +29,21 @@ struct BossSkillTargetData {
 
 // Base of a boss's skill slots: reloads by time, by the boss's attacks or by hits taken, then
 // waits for the boss's turn (a boss uses one skill at a time) and lets the kind act.
-class BossSkillSlot : public engine::Behaviour {
+class BossSkillSlot : public SkillStateMachine {
 public:
     engine::BoxCollider* boxCollider = nullptr;
     engine::WeakRef<Boss> boss;
     float skillCooldown = 0;
-    SkillStates currentSkillState = SkillStates::SkillQueue;
     // Set in the slot's template and used as is.
     const SkillData* skillData = nullptr;
     engine::Figure* skeletonAnimation = nullptr;
     std::vector<BossSkillTargetData> skillTargetData;
 
-    void Update() override;
-
     virtual void Initialization(Boss* owner, engine::Figure* figure);
     virtual bool CanUseSkill();
-    virtual void CooldownSkill();
-    virtual void WaitForTarget();
-    virtual void SkillCooldownComplete();
-    virtual void SkillSpawn();
+    void CooldownSkill() override;
+    void WaitForTarget() override;
+    void SkillSpawn() override;
     virtual void SkillUsing() {}
     // One attack of the boss; kinds that reload by attacks count it.
     virtual void UnitAttack();

@@ -39,7 +39,7 @@ void BossChargeSkill::BossChargeSkill_Start() {
 }
 
 void BossChargeSkill::BossChargeSkill_Complete() {
-    if (!skillTargetData.empty() && skillData) {
+    if (FightingBoss() && !skillTargetData.empty() && skillData) {
         const BossSkillTargetData first = skillTargetData.front();
         const int attack = skillData->SkillStats.Attack;
         if (first.SkillTarget == BossSkillTarget::Unit) {

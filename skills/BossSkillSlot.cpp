@@ -12,6 +12,17 @@
 
 namespace Quarlow::TowerDefense {
 
+void BossSkillSlot::Update() {
+    // A use begun now would take the boss out of its dying state and have it killed again.
+    if (!FightingBoss()) return;
+    SkillStateMachine::Update();
+}
+
+Boss* BossSkillSlot::FightingBoss() const {
+    Boss* owner = boss.Get();
+    return owner && !owner->isDead ? owner : nullptr;
+}
+
 void BossSkillSlot::Initialization(Boss* owner, engine::Figure* figure) {
     boss = owner;
     skeletonAnimation = figure;
@@ -60,7 +71,7 @@ void BossSkillSlot::UnitHitted() {
 }
 
 void BossSkillSlot::CountReload(SkillCooldownType type) {
-    if (CooldownType() != type) return;
+    if (CooldownType() != type || !FightingBoss()) return;
     if (currentSkillState == SkillStates::SkillUsing) {
         SkillUsing();
     } else if (currentSkillState == SkillStates::SkillReload) {

@@ -28,7 +28,8 @@ struct BossSkillTargetData {
 };
 
 // Base of a boss's skill slots: reloads by time, by the boss's attacks or by hits taken, then
-// waits for the boss's turn (a boss uses one skill at a time) and lets the kind act.
+// waits for the boss's turn (a boss uses one skill at a time) and lets the kind act. A slot
+// whose boss is gone or dying does nothing more.
 class BossSkillSlot : public SkillStateMachine {
 public:
     engine::BoxCollider* boxCollider = nullptr;
@@ -38,6 +39,8 @@ public:
     const SkillData* skillData = nullptr;
     engine::Figure* skeletonAnimation = nullptr;
     std::vector<BossSkillTargetData> skillTargetData;
+
+    void Update() override;
 
     virtual void Initialization(Boss* owner, engine::Figure* figure);
     virtual bool CanUseSkill();
@@ -51,6 +54,8 @@ public:
     virtual void UnitHitted();
 
 protected:
+    // The boss this slot serves while it still fights (alive and not dying), else null.
+    Boss* FightingBoss() const;
     // False for a kind that runs beside the boss's other skills instead of taking a turn.
     virtual bool TakesBossTurn() const { return true; }
     // Ends a use: the boss moves on to its next skill and this one reloads.

@@ -381,4 +381,23 @@ TEST_F(OneBoostChoiceTest, SettingsOpenedDuringTheChoiceGiveTheSameChoiceBackWhe
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
+TEST_F(SkillsChoiceTest, ClosingTheNewSkillsNoticeLeavesTheVictoryPopupUnderIt) {
+    Load();
+    PlayerResources::Instance->HighestLevelId = 1;
+    auto* popups = Quarlow::UI::PopupManager::Instance.Get();
+    // As the victory popup does on a first win.
+    popups->OpenPopupEnum(Quarlow::UI::PopupType::Victory, true);
+    popups->OpenPopupEnum(Quarlow::UI::PopupType::NewSkill, false);
+    RunFrames(1);
+    ASSERT_TRUE(popups->IsPopupShown(Quarlow::UI::PopupType::NewSkill));
+
+    ASSERT_TRUE(engine::UiQuery::PressButton("CloseNewSkillButton"));
+    RunFrames(1);
+    EXPECT_FALSE(popups->IsPopupShown(Quarlow::UI::PopupType::NewSkill));
+    EXPECT_TRUE(popups->IsPopupShown(Quarlow::UI::PopupType::Victory));
+    ASSERT_TRUE(popups->popupObject);
+    EXPECT_TRUE(popups->popupObject->activeSelf()) << "the popup layer stays";
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+}
+
 }  // namespace

@@ -400,4 +400,18 @@ TEST_F(SkillsChoiceTest, ClosingTheNewSkillsNoticeLeavesTheVictoryPopupUnderIt) 
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
 }
 
+TEST_F(OneBoostChoiceTest, TheSpeedSwitchDuringTheChoiceKeepsThePauseAndAppliesAfterThePick) {
+    LevelUp();
+    // What Space presses during a match.
+    ASSERT_TRUE(engine::UiQuery::PressButton("SpeedButton"));
+    EXPECT_EQ(GameData::Instance->CurrentGameSpeed, GameSpeed::x2);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    const double before = MatchTime();
+    RunFor(1);
+    EXPECT_EQ(MatchTime(), before) << "the fight stays paused behind the choice";
+    ASSERT_TRUE(ChoiceShown());
+    ASSERT_TRUE(engine::UiQuery::PressButton("SkillButton1"));
+    EXPECT_EQ(engine::Time::timeScale(), 2.0f);
+}
+
 }  // namespace

@@ -31,7 +31,7 @@ void BossChargeSkill::SkillUsing() {
 
 void BossChargeSkill::BossChargeSkill_Start() {
     Invoke("BossChargeSkill_Start", SHAKE_DELAY, [this] {
-        if (skillTargetData.empty()) return;
+        if (!FightingBoss() || skillTargetData.empty()) return;
         const BossSkillTargetData& first = skillTargetData.front();
         if (first.SkillTarget != BossSkillTarget::Tower) return;
         if (Tower* t = first.TowerTarget.Get()) t->TowerShake();

@@ -121,7 +121,8 @@ std::map<std::string, std::string> BossOverrides(const std::string& bossType,
           "animations": [{"Name": "idle", "Duration": 1, "Loop": true},
                          {"Name": "move", "Duration": 0.8, "Loop": true},
                          {"Name": "attack_melee", "Duration": 0.6}, {"Name": "die", "Duration": 0.8},
-                         {"Name": "boss1_skill", "Duration": 1.0}]}]},
+                         {"Name": "boss1_skill", "Duration": 1.0},
+                         {"Name": "boss2_skill", "Duration": 1.0}]}]},
         {"name": "Aim", "position": [0, 1.2]},
         {"name": "Range", "components": [
           {"type": "BoxCollider", "size": [1, 15], "interestTags": ["Tower", "SubTower", "SummonUnit"]},
@@ -469,14 +470,22 @@ TEST_P(DyingBossTest, ADyingBossStaysDyingAndIsKilledOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Skills, DyingBossTest,
-    ::testing::Values(DyingBossCase{"Charge", Charge("test/charge", 30)},
-                      // No reload: ready again every frame of the death.
-                      DyingBossCase{"LifeSteal",
-                                    {"test/steal",
-                                     "BossLifeStealSkill",
-                                     R"("SkillType": "Passive", "SkillCooldown": 0,
+    ::testing::Values(
+        DyingBossCase{"Charge", Charge("test/charge", 30)},
+        // Its animation played over the death animation would keep the death from ever ending.
+        DyingBossCase{"Heal",
+                      {"test/heal",
+                       "BossHealingSkill",
+                       R"("SkillType": "Passive", "SkillCooldown": 0, "SkillRange": 4,
+                          "SkillModifyStatsDatas": [{"ModifyStats": "Health", "Amount": 5}])",
+                       {"Monster"}}},
+        // No reload: ready again every frame of the death.
+        DyingBossCase{"LifeSteal",
+                      {"test/steal",
+                       "BossLifeStealSkill",
+                       R"("SkillType": "Passive", "SkillCooldown": 0,
                           "SkillModifyStatsDatas": [{"ModifyStats": "Health", "Amount": 1}])",
-                                     {}}}),
+                       {}}}),
     [](const ::testing::TestParamInfo<DyingBossCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -170,8 +170,9 @@ void MatchWatch::AnswerLevelUp(SimResult& result) {
         }
     }
     PopupManager* popups = PopupManager::Instance.Get();
-    // No choice to make: closed unanswered, as a player with nothing to take would.
-    if (popups && popups->IsPopupShown(PopupType::WaveClear)) popups->CloseAllPopup();
+    // No choice to make: closed unanswered, as a player with nothing to take would. After a pick
+    // a choice still on show is the next level-up's, answered on the next frame.
+    if (!taken && popups && popups->IsPopupShown(PopupType::WaveClear)) popups->CloseAllPopup();
     std::string line = "level_up " + std::to_string(pick.towerLevel) + " ";
     line += taken ? "pick " + std::to_string(pick.skillId) : std::string("no offer");
     Note(line);

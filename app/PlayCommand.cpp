@@ -201,11 +201,14 @@ void AnswerLevelUp(engine::World& world, SimPolicy& policy, SimPickContext& cont
         if (button && button->CanPress())
             offers.push_back({name, popup ? popup->OfferAt(i) : nullptr});
     }
+    bool taken = false;
     if (!offers.empty()) {
         const SimOffer& chosen = offers[policy.Choose(offers, context)];
-        if (engine::UiQuery::PressButton(chosen.button)) context.picked.push_back(chosen.skill);
+        taken = engine::UiQuery::PressButton(chosen.button);
+        if (taken) context.picked.push_back(chosen.skill);
     }
-    if (popups->IsPopupShown(PopupType::WaveClear)) popups->CloseAllPopup();
+    // A choice still on show after a pick is the next level-up's.
+    if (!taken && popups->IsPopupShown(PopupType::WaveClear)) popups->CloseAllPopup();
 }
 
 // Escape closes the settings when they are open, else opens them (an open popup pauses the game);

@@ -66,7 +66,9 @@ void Boss::UseSkillComplete() {
 }
 
 void Boss::StartUsingSkill(bool isStopMove) {
-    if (isStopMove) currentState = CharacterAnimationState::UseSkill;
+    // Death is final: a dying boss that left its state would be killed and paid for again.
+    if (isStopMove && currentState != CharacterAnimationState::Die)
+        currentState = CharacterAnimationState::UseSkill;
 }
 
 bool Boss::HasTarget() const {

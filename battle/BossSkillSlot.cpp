@@ -13,19 +13,14 @@
 namespace Quarlow::TowerDefense {
 
 void BossSkillSlot::Update() {
-    switch (currentSkillState) {
-        case SkillStates::SkillReload:
-            CooldownSkill();
-            break;
-        case SkillStates::SkillQueue:
-            WaitForTarget();
-            break;
-        case SkillStates::SkillSpawn:
-            SkillSpawn();
-            break;
-        case SkillStates::SkillUsing:
-            break;
-    }
+    // A use begun now would take the boss out of its dying state and have it killed again.
+    if (!FightingBoss()) return;
+    SkillStateMachine::Update();
+}
+
+Boss* BossSkillSlot::FightingBoss() const {
+    Boss* owner = boss.Get();
+    return owner && !owner->isDead ? owner : nullptr;
 }
 
 void BossSkillSlot::Initialization(Boss* owner, engine::Figure* figure) {
@@ -61,10 +56,6 @@ void BossSkillSlot::WaitForTarget() {
     }
 }
 
-void BossSkillSlot::SkillCooldownComplete() {
-    currentSkillState = SkillStates::SkillQueue;
-}
-
 void BossSkillSlot::SkillSpawn() {
     currentSkillState = SkillStates::SkillUsing;
     if (Boss* owner = boss.Get()) owner->StartUsingSkill(true);
@@ -80,7 +71,7 @@ void BossSkillSlot::UnitHitted() {
 }
 
 void BossSkillSlot::CountReload(SkillCooldownType type) {
-    if (CooldownType() != type) return;
+    if (CooldownType() != type || !FightingBoss()) return;
     if (currentSkillState == SkillStates::SkillUsing) {
         SkillUsing();
     } else if (currentSkillState == SkillStates::SkillReload) {

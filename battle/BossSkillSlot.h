@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "battle/SkillData.h"
+#include "battle/SkillStateMachine.h"
 #include "engine/Behaviour.h"
 #include "engine/WeakRef.h"
 
@@ -28,13 +29,13 @@ struct BossSkillTargetData {
 };
 
 // Base of a boss's skill slots: reloads by time, by the boss's attacks or by hits taken, then
-// waits for the boss's turn (a boss uses one skill at a time) and lets the kind act.
-class BossSkillSlot : public engine::Behaviour {
+// waits for the boss's turn (a boss uses one skill at a time) and lets the kind act. A slot
+// whose boss is gone or dying does nothing more.
+class BossSkillSlot : public SkillStateMachine {
 public:
     engine::BoxCollider* boxCollider = nullptr;
     engine::WeakRef<Boss> boss;
     float skillCooldown = 0;
-    SkillStates currentSkillState = SkillStates::SkillQueue;
     // Set in the slot's template and used as is.
     const SkillData* skillData = nullptr;
     engine::Figure* skeletonAnimation = nullptr;
@@ -44,10 +45,9 @@ public:
 
     virtual void Initialization(Boss* owner, engine::Figure* figure);
     virtual bool CanUseSkill();
-    virtual void CooldownSkill();
-    virtual void WaitForTarget();
-    virtual void SkillCooldownComplete();
-    virtual void SkillSpawn();
+    void CooldownSkill() override;
+    void WaitForTarget() override;
+    void SkillSpawn() override;
     virtual void SkillUsing() {}
     // One attack of the boss; kinds that reload by attacks count it.
     virtual void UnitAttack();
@@ -55,6 +55,8 @@ public:
     virtual void UnitHitted();
 
 protected:
+    // The boss this slot serves while it still fights (alive and not dying), else null.
+    Boss* FightingBoss() const;
     // False for a kind that runs beside the boss's other skills instead of taking a turn.
     virtual bool TakesBossTurn() const { return true; }
     // Ends a use: the boss moves on to its next skill and this one reloads.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/SkillStateMachine.h"
 #include "core/Stats.h"
 #include "engine/content/References.h"
 
@@ -39,13 +40,6 @@ enum class BossSkillTarget : int {
     Tower = 0,
     Unit = 1,
     Both = 2,
-};
-
-enum class SkillStates : int {
-    SkillReload = 0,
-    SkillQueue = 1,
-    SkillSpawn = 2,
-    SkillUsing = 3,
 };
 
 // One stat change of a stat boost, the hero's button skill or a boss skill.

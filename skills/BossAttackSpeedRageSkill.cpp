@@ -34,7 +34,7 @@ void BossAttackSpeedRageSkill::SkillUsing() {
 }
 
 void BossAttackSpeedRageSkill::OnEvent(BossLossHPEvent /*e*/) {
-    SkillUsing();
+    if (FightingBoss()) SkillUsing();
 }
 
 }  // namespace Quarlow::TowerDefense

@@ -31,7 +31,7 @@ void BossChargeSkill::SkillUsing() {
 
 void BossChargeSkill::BossChargeSkill_Start() {
     Invoke("BossChargeSkill_Start", SHAKE_DELAY, [this] {
-        if (skillTargetData.empty()) return;
+        if (!FightingBoss() || skillTargetData.empty()) return;
         const BossSkillTargetData& first = skillTargetData.front();
         if (first.SkillTarget != BossSkillTarget::Tower) return;
         if (Tower* t = first.TowerTarget.Get()) t->TowerShake();
@@ -39,7 +39,7 @@ void BossChargeSkill::BossChargeSkill_Start() {
 }
 
 void BossChargeSkill::BossChargeSkill_Complete() {
-    if (!skillTargetData.empty() && skillData) {
+    if (FightingBoss() && !skillTargetData.empty() && skillData) {
         const BossSkillTargetData first = skillTargetData.front();
         const int attack = skillData->SkillStats.Attack;
         if (first.SkillTarget == BossSkillTarget::Unit) {

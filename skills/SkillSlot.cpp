@@ -70,22 +70,6 @@ void SkillSlot::TakeSkill() {
     skillCooldown = static_cast<float>(skillData.SkillCooldown);
 }
 
-void SkillSlot::Update() {
-    switch (currentSkillState) {
-        case SkillStates::SkillReload:
-            CooldownSkill();
-            break;
-        case SkillStates::SkillQueue:
-            WaitForTarget();
-            break;
-        case SkillStates::SkillSpawn:
-            SkillSpawn();
-            break;
-        case SkillStates::SkillUsing:
-            break;
-    }
-}
-
 void SkillSlot::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject()->CompareTag(TAG_VALUE::MONSTER_TAG)) return;
     Monster* m = other.gameObject()->GetComponentInParent<Monster>();
@@ -125,10 +109,6 @@ void SkillSlot::CooldownSkill() {
     }
     cooldownTimer -= engine::Time::deltaTime();
     if (cooldownTimer <= 0) SkillCooldownComplete();
-}
-
-void SkillSlot::SkillCooldownComplete() {
-    currentSkillState = SkillStates::SkillQueue;
 }
 
 Monster* SkillSlot::ClosestTarget() {

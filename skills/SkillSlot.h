@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "battle/SkillData.h"
+#include "battle/SkillStateMachine.h"
 #include "core/Events.h"
 #include "core/GameEventListener.h"
 #include "core/SkillIconView.h"
@@ -25,7 +26,7 @@ class Monster;
 // Base of every skill slot on the tower: its working copy of the skill, its reload with the
 // tower's cooldown reduction and boss stuns, and the monsters inside its detection box. The slot
 // kinds (bullet, black hole, thunder cloud, summon) say what firing means.
-class SkillSlot : public engine::Behaviour,
+class SkillSlot : public SkillStateMachine,
                   public GameEventListener<MonsterKilledEvent>,
                   public GameEventListener<NewSkillCreatedEvent> {
 public:
@@ -35,7 +36,6 @@ public:
     float stunDuration = 0;
     std::vector<engine::WeakRef<Monster>> targetCharacters;
     engine::WeakRef<Character> currentTarget;
-    SkillStates currentSkillState = SkillStates::SkillQueue;
     int currentLevel = 1;
     // The skill's icon in the selected-skills strip, once it has announced itself.
     engine::WeakRef<SkillIconView> selectedSkillUI;
@@ -51,17 +51,15 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
-    void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
     void OnEvent(MonsterKilledEvent e) override;
     void OnEvent(NewSkillCreatedEvent e) override;
 
     virtual void ChangeStateToCooldown();
-    virtual void CooldownSkill();
-    virtual void SkillCooldownComplete();
-    virtual void WaitForTarget();
-    virtual void SkillSpawn();
+    void CooldownSkill() override;
+    void WaitForTarget() override;
+    void SkillSpawn() override;
     virtual void LevelUpSkill() {}
     virtual void PlaySkillSound() {}
 

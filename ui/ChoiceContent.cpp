@@ -67,6 +67,7 @@ void Describe(Schema<SelectedSkill>& s) {
 void Describe(Schema<NewSkillPopup>& s) {
     s.Field("newSkillItem", &NewSkillPopup::newSkillItem).Required();
     s.Field("newSkillTransform", &NewSkillPopup::newSkillTransform);
+    s.Field("closeButton", &NewSkillPopup::closeButton);
 }
 
 void Describe(Schema<NewSkillItem>& s) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameData.h"
+#include "engine/Time.h"
 
 namespace Quarlow::UI {
 
@@ -44,7 +45,14 @@ void IngameUIManager::ChangeSpeed() {
     GameData* data = GameData::Instance.Get();
     if (!data) return;
     bool isDouble = data->CurrentGameSpeed == GameSpeed::x2;
-    SetSpeed(isDouble ? GameSpeed::x1 : GameSpeed::x2);
+    const GameSpeed next = isDouble ? GameSpeed::x1 : GameSpeed::x2;
+    if (engine::Time::timeScale() == 0) {
+        // A popup holds the fight (the level-up choice, settings): the new speed waits for its
+        // close instead of starting the fight behind it.
+        data->CurrentGameSpeed = next;
+    } else {
+        SetSpeed(next);
+    }
     if (engine::Text* text = doubleSpeedText.Get()) text->text = isDouble ? "1x" : "2x";
 }
 

@@ -22,7 +22,7 @@ public:
     void OnDisable() override;
     void OnEvent(WaveUpdateUIEvent eventType) override;
 
-    // The speed button: x1 <-> x2.
+    // The speed button: x1 <-> x2; while a popup pauses the fight, from its close on.
     void ChangeSpeed();
 
 private:

@@ -9,6 +9,19 @@
 
 namespace Quarlow::UI {
 
+void NewSkillPopup::Awake() {
+    if (engine::Button* button = closeButton.Get())
+        closeListener_ = button->onClick.AddListener([this] { CloseThisPopup(); });
+}
+
+void NewSkillPopup::OnDestroy() {
+    if (engine::Button* button = closeButton.Get()) button->onClick.RemoveListener(closeListener_);
+}
+
+void NewSkillPopup::CloseThisPopup() {
+    Close();
+}
+
 void NewSkillPopup::OnEnable() {
     engine::GameObject* parent = newSkillTransform ? newSkillTransform->gameObject() : gameObject();
     std::vector<engine::GameObject*> old;

@@ -4,6 +4,7 @@
 
 #include "core/GameData.h"
 #include "engine/Time.h"
+#include "ui/WaveClearPopup.h"
 
 namespace Quarlow::UI {
 
@@ -42,7 +43,19 @@ void PopupManager::ShowLayer(bool shown) {
 }
 
 void PopupManager::OpenPopupEnum(PopupType popupType, bool closeAllPopup) {
-    if (closeAllPopup) CloseAllPopup();
+    // A second level-up while a choice is open would otherwise replace it and lose a pick.
+    if (popupType == PopupType::WaveClear && IsPopupShown(PopupType::WaveClear)) {
+        ++waitingChoices_;
+        return;
+    }
+    if (closeAllPopup) {
+        SetAsideChoice();
+        HideAll();
+    }
+    Show(popupType);
+}
+
+void PopupManager::Show(PopupType popupType) {
     auto it = std::find_if(popupList.begin(), popupList.end(),
                            [popupType](const PopupObjectData& e) { return e.Popup == popupType; });
     if (it == popupList.end()) return;
@@ -52,7 +65,14 @@ void PopupManager::OpenPopupEnum(PopupType popupType, bool closeAllPopup) {
 }
 
 void PopupManager::OpenPopupInt(int popupNumber) {
-    CloseAllPopup();
+    if (popupNumber == static_cast<int>(PopupType::WaveClear) &&
+        IsPopupShown(PopupType::WaveClear)) {
+        ++waitingChoices_;
+        return;
+    }
+    // The settings button (and Escape) during a level-up choice: the choice comes back after.
+    SetAsideChoice();
+    HideAll();
     Pause();
     ShowLayer(true);
     for (const PopupObjectData& entry : popupList) {
@@ -63,6 +83,13 @@ void PopupManager::OpenPopupInt(int popupNumber) {
 }
 
 void PopupManager::CloseAllPopup() {
+    HideAll();
+    if (waitingChoices_ <= 0) return;
+    --waitingChoices_;
+    Show(PopupType::WaveClear);
+}
+
+void PopupManager::HideAll() {
     if (auto* data = TowerDefense::GameData::Instance.Get()) {
         data->UpdateGameSpeed();
     } else {
@@ -73,6 +100,18 @@ void PopupManager::CloseAllPopup() {
     for (const PopupObjectData& entry : popupList)
         if (entry.CanBeClosed)
             if (engine::GameObject* obj = entry.PopupObject.Get()) obj->SetActive(false);
+}
+
+void PopupManager::SetAsideChoice() {
+    auto it = std::find_if(popupList.begin(), popupList.end(), [](const PopupObjectData& e) {
+        return e.Popup == PopupType::WaveClear;
+    });
+    if (it == popupList.end() || !it->CanBeClosed) return;
+    engine::GameObject* choice = it->PopupObject.Get();
+    if (!choice || !choice->activeSelf()) return;
+    ++waitingChoices_;
+    // Shown again first, with the same offers: a new draw would let the player reroll them.
+    if (auto* popup = choice->GetComponent<WaveClearPopup>()) popup->KeepOffersForNextOpening();
 }
 
 template <class I>

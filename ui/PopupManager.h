@@ -23,7 +23,8 @@ struct PopupObjectData {
 
 // Shows and hides the popups of one scene. Opening pauses the game (time scale 0) and shows the
 // shared popup layer; CloseAllPopup resumes at the player's speed. Several popups may be up at
-// once; there is no stack.
+// once; there is no stack. The level-up choice is the one exception to replacing: every choice
+// asked for is shown, one after the other, until it is answered or closed on its own.
 class PopupManager : public engine::Behaviour, public TowerDefense::MatchPopups {
 public:
     static thread_local engine::WeakRef<PopupManager> Instance;
@@ -52,12 +53,23 @@ public:
     // The popup object registered first under this type, or null.
     engine::GameObject* FindPopup(PopupType popupType) const;
     bool IsPopupShown(PopupType popupType) const;
+    // Level-up choices still to show: asked for while one was on show, or put aside when another
+    // popup replaced the one on show. CloseAllPopup shows the next of them.
+    int WaitingChoices() const { return waitingChoices_; }
 
 private:
+    // CloseAllPopup without showing a waiting choice.
+    void HideAll();
+    // The choice on show, replaced by another popup, waits to be shown again with its offers.
+    void SetAsideChoice();
+    // Pauses, shows the layer and the popup; nothing at all when the type has no entry.
+    void Show(PopupType popupType);
     void Pause();
     void ShowLayer(bool shown);
     template <class I>
     I* FindReceiver() const;
+
+    int waitingChoices_ = 0;
 };
 
 }  // namespace Quarlow::UI

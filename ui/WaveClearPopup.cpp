@@ -27,9 +27,12 @@ SkillData* WaveClearPopup::OfferAt(std::size_t index) const {
 
 void WaveClearPopup::OnEnable() {
     engine::Time::SetTimeScale(0);
+    const bool keep = keepOffers_ && !usedSkillData.empty();
+    keepOffers_ = false;
+    const std::vector<SkillData*> kept = keep ? usedSkillData : std::vector<SkillData*>{};
     usedSkillData.clear();
     RemoveButtons();
-    SpawnButton(DrawOffers());
+    SpawnButton(keep ? kept : DrawOffers());
 }
 
 void WaveClearPopup::OnDisable() {

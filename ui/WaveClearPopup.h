@@ -46,9 +46,13 @@ public:
     TowerDefense::SkillData* OfferAt(std::size_t index) const;
     // Closes every popup from a button of the choice (or just the choice without a manager).
     static void CloseAll(engine::GameObject* from);
+    // The next opening shows the offers on show now instead of drawing new ones.
+    void KeepOffersForNextOpening() { keepOffers_ = true; }
 
 private:
     void RemoveButtons();
+
+    bool keepOffers_ = false;
 };
 
 }  // namespace Quarlow::UI

@@ -438,4 +438,72 @@ TEST_F(BossSkillsTest, HitSkillComesBackAfterItsCountOfHits) {
     EXPECT_EQ(BetweenFirstAndThirdUse(CountedUses("Boss", "Hit", 1)), "UCCCUCCCU");
 }
 
+// A boss struck down while one of its skills is ready: the skill does not act on the dying boss,
+// which stays dying until its death animation ends and is reported killed once.
+struct DyingBossCase {
+    std::string name;
+    TestSkill skill;
+};
+
+void PrintTo(const DyingBossCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DyingBossTest : public BossSkillsTest, public ::testing::WithParamInterface<DyingBossCase> {};
+
+TEST_P(DyingBossTest, ADyingBossStaysDyingAndIsKilledOnce) {
+    Start("Boss", {GetParam().skill});
+    EventLog<MonsterKilledEvent> kills;
+    EventLog<BossKilledEvent> bossKills;
+    Boss* boss = SpawnBoss(-3);
+    BossSkillSlot* slot = nullptr;
+    // Struck down when its skill has its turn and is used on the next frame.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            slot = Slot(boss, 0);
+            return slot && slot->currentSkillState == SkillStates::SkillSpawn;
+        },
+        2));
+    const int towerHealth = tower->towerStats.Health;
+    Kill(boss);
+    ASSERT_EQ(boss->currentState, CharacterAnimationState::Die);
+    std::vector<CharacterAnimationState> states;
+    RunUntil(
+        [&] {
+            if (boss->gameObject()->activeSelf()) states.push_back(boss->currentState);
+            return !boss->gameObject()->activeSelf();
+        },
+        3);
+    EXPECT_FALSE(boss->gameObject()->activeSelf()) << "the death animation ends";
+    EXPECT_EQ(std::count(states.begin(), states.end(), CharacterAnimationState::Die),
+              static_cast<std::ptrdiff_t>(states.size()))
+        << "the boss left its dying state";
+    const auto bossDeaths = std::count_if(kills.events.begin(), kills.events.end(),
+                                          [&](const auto& e) { return e.killedCharacter == boss; });
+    EXPECT_EQ(bossDeaths, 1);
+    EXPECT_EQ(bossKills.size(), 1u);
+    EXPECT_EQ(tower->towerStats.Health, towerHealth) << "no strike from a dead boss";
+    EXPECT_NE(slot->currentSkillState, SkillStates::SkillUsing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skills, DyingBossTest,
+    ::testing::Values(
+        DyingBossCase{"Charge", Charge("test/charge", 30)},
+        // Its animation played over the death animation would keep the death from ever ending.
+        DyingBossCase{"Heal",
+                      {"test/heal",
+                       "BossHealingSkill",
+                       R"("SkillType": "Passive", "SkillCooldown": 0, "SkillRange": 4,
+                          "SkillModifyStatsDatas": [{"ModifyStats": "Health", "Amount": 5}])",
+                       {"Monster"}}},
+        // No reload: ready again every frame of the death.
+        DyingBossCase{"LifeSteal",
+                      {"test/steal",
+                       "BossLifeStealSkill",
+                       R"("SkillType": "Passive", "SkillCooldown": 0,
+                          "SkillModifyStatsDatas": [{"ModifyStats": "Health", "Amount": 1}])",
+                       {}}}),
+    [](const ::testing::TestParamInfo<DyingBossCase>& info) { return info.param.name; });
+
 }  // namespace

@@ -321,4 +321,97 @@ TEST_F(SlotSkillChoiceTest, ASlotSkillGetsItsSlotAndItsIconShowsReloadAndStun) {
     EXPECT_FALSE(icon->isCooldown);
 }
 
+TEST_F(OneBoostChoiceTest, TwoLevelUpsInOneStepOfferTwoChoicesOneAfterTheOther) {
+    const int level = tower->CurrentLevel();
+    // Enough for this level and one EXP short of the next: two kills level the tower twice.
+    tower->currentEXP = static_cast<float>(CommonFunction::GetRequiredEXP(level) +
+                                           CommonFunction::GetRequiredEXP(level + 1)) -
+                        1;
+    std::vector<Monster*> prey;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            prey.clear();
+            for (Monster* m : ActiveMonsters())
+                if (!m->isDead) prey.push_back(m);
+            return prey.size() >= 2;
+        },
+        20));
+    const int attack = tower->TowerStats().Attack;
+    Kill(prey[0]);
+    Kill(prey[1]);
+    ASSERT_EQ(tower->CurrentLevel(), level + 2);
+    ASSERT_TRUE(ChoiceShown());
+
+    ASSERT_TRUE(engine::UiQuery::PressButton("SkillButton1"));
+    EXPECT_TRUE(ChoiceShown()) << "the second level-up's choice follows the first";
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    RunFrames(1);
+    EXPECT_EQ(popup->OfferAt(0)->SkillName, "Sharp Arrows");
+    ASSERT_TRUE(engine::UiQuery::PressButton("SkillButton1"));
+    RunFrames(1);
+
+    EXPECT_FALSE(ChoiceShown());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(tower->TowerStats().Attack, attack + 3 + 3);
+    EXPECT_EQ(SkillManager::Instance->GetPassiveSkillData(101)->SkillLevel, 2);
+}
+
+TEST_F(OneBoostChoiceTest, SettingsOpenedDuringTheChoiceGiveTheSameChoiceBackWhenClosed) {
+    LevelUp();
+    const std::vector<SkillData*> offers = popup->usedSkillData;
+    const int attack = tower->TowerStats().Attack;
+    auto* popups = Quarlow::UI::PopupManager::Instance.Get();
+
+    // What Escape presses during a match.
+    ASSERT_TRUE(engine::UiQuery::PressButton("SettingButton"));
+    RunFrames(1);
+    EXPECT_TRUE(popups->IsPopupShown(Quarlow::UI::PopupType::Setting));
+    EXPECT_FALSE(ChoiceShown());
+    ASSERT_TRUE(engine::UiQuery::PressButton("CloseSettingButton"));
+    RunFrames(1);
+
+    EXPECT_FALSE(popups->IsPopupShown(Quarlow::UI::PopupType::Setting));
+    ASSERT_TRUE(ChoiceShown()) << "the pick is still to make";
+    EXPECT_EQ(popup->usedSkillData, offers) << "the same offers, not a new draw";
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    ASSERT_TRUE(engine::UiQuery::PressButton("SkillButton1"));
+    RunFrames(1);
+    EXPECT_FALSE(ChoiceShown());
+    EXPECT_EQ(tower->TowerStats().Attack, attack + 3);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(SkillsChoiceTest, ClosingTheNewSkillsNoticeLeavesTheVictoryPopupUnderIt) {
+    Load();
+    PlayerResources::Instance->HighestLevelId = 1;
+    auto* popups = Quarlow::UI::PopupManager::Instance.Get();
+    // As the victory popup does on a first win.
+    popups->OpenPopupEnum(Quarlow::UI::PopupType::Victory, true);
+    popups->OpenPopupEnum(Quarlow::UI::PopupType::NewSkill, false);
+    RunFrames(1);
+    ASSERT_TRUE(popups->IsPopupShown(Quarlow::UI::PopupType::NewSkill));
+
+    ASSERT_TRUE(engine::UiQuery::PressButton("CloseNewSkillButton"));
+    RunFrames(1);
+    EXPECT_FALSE(popups->IsPopupShown(Quarlow::UI::PopupType::NewSkill));
+    EXPECT_TRUE(popups->IsPopupShown(Quarlow::UI::PopupType::Victory));
+    ASSERT_TRUE(popups->popupObject);
+    EXPECT_TRUE(popups->popupObject->activeSelf()) << "the popup layer stays";
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+}
+
+TEST_F(OneBoostChoiceTest, TheSpeedSwitchDuringTheChoiceKeepsThePauseAndAppliesAfterThePick) {
+    LevelUp();
+    // What Space presses during a match.
+    ASSERT_TRUE(engine::UiQuery::PressButton("SpeedButton"));
+    EXPECT_EQ(GameData::Instance->CurrentGameSpeed, GameSpeed::x2);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    const double before = MatchTime();
+    RunFor(1);
+    EXPECT_EQ(MatchTime(), before) << "the fight stays paused behind the choice";
+    ASSERT_TRUE(ChoiceShown());
+    ASSERT_TRUE(engine::UiQuery::PressButton("SkillButton1"));
+    EXPECT_EQ(engine::Time::timeScale(), 2.0f);
+}
+
 }  // namespace

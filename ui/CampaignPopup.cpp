@@ -13,6 +13,7 @@
 #include "services/Analytics.h"
 #include "ui/CampaignLevelItem.h"
 #include "ui/CampaignStarItem.h"
+#include "ui/LoadingUI.h"
 #include "ui/PopupManager.h"
 
 namespace Quarlow::UI {
@@ -167,6 +168,10 @@ void CampaignPopup::PlaySelectedLevel() {
         return;
     }
     player->Energy -= cost;
+    // The scene's loading overlay, unless the popup names its own.
+    if (!loadingScene)
+        if (auto* overlay = engine::World::Current().FindObjectOfType<LoadingUI>(true))
+            loadingScene = overlay->gameObject();
     if (engine::GameObject* loading = loadingScene.Get()) loading->SetActive(true);
     if (popups) popups->CloseAllPopup();
     Analytics::Sink().DesignEvent("game_start");

@@ -4,8 +4,8 @@
 
 namespace Quarlow::TowerDefense {
 
-// Hangs the skill's thunder clouds over the closest monster. Unlike the authored original it also
-// grows with its levels, as every other slot skill does.
+// Hangs the skill's thunder clouds over the closest monster; its stats grow with its levels, as
+// every other slot skill's do.
 class SkillSlotThunderCloud : public SkillSlot {
 public:
     void Start() override;

@@ -7,7 +7,9 @@
 #include "app/Commands.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/render/LookTable.h"
+#include "match/MatchContent.h"
 #include "services/AudioManager.h"
+#include "services/BuildSettings.h"
 #include "services/SoundRecipeCheck.h"
 #include "skills/SlotSkillCheck.h"
 #include "ui/GameContent.h"
@@ -21,9 +23,11 @@ int RunDataCommand(const Cli& cli) {
     }
     std::string root = cli.words.size() > 2 ? cli.words[2] : ResolveDataDir(cli);
     RegisterGameContent();
-    std::vector<engine::content::ContentRule> rules{&AudioManager::CheckSoundTables,
-                                                    &CheckSoundRecipes,
-                                                    &Quarlow::TowerDefense::CheckSlotSkills};
+    std::vector<engine::content::ContentRule> rules{
+        &AudioManager::CheckSoundTables, &CheckSoundRecipes,
+        &Quarlow::TowerDefense::CheckSlotSkills, &Quarlow::TowerDefense::CheckMatchScenes,
+        // The settings are no asset, but a folder without them plays and never saves.
+        [root](const engine::content::ContentDatabase&) { return BuildSettings::Check(root); }};
     const int problems = engine::content::Check(root, std::cout, rules);
     // The window's looks are not content the loader reads, so they are checked on their own.
     int lookProblems = 0;

@@ -19,8 +19,6 @@ void Describe(engine::content::Schema<InGameData>& s) {
     s.Field("TOWER_STARTING_EXP_REQUIRED", &InGameData::TOWER_STARTING_EXP_REQUIRED)
         .Required()
         .Min(1);
-    s.Field("TOWER_EXP_INCREASE_AMOUNT_PERCENT", &InGameData::TOWER_EXP_INCREASE_AMOUNT_PERCENT)
-        .Min(0);
     s.Field("AUTO_RECOVER_HP_TICK", &InGameData::AUTO_RECOVER_HP_TICK).Required().Min(0.01);
     s.Field("TOWER_ATTACK_SPEED_BASE", &InGameData::TOWER_ATTACK_SPEED_BASE).Required().Min(0.01);
     s.Field("MONSTER_ATTACK_SPEED_BASE", &InGameData::MONSTER_ATTACK_SPEED_BASE)

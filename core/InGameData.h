@@ -6,8 +6,8 @@ namespace Quarlow::TowerDefense {
 // stand until it is loaded.
 struct InGameData {
     float TOWER_HEALTH_RESTORE_AMOUNT = 0;
+    // Start of the tower's EXP curve; every level adds a fixed 15 % of it (CommonFunction).
     int TOWER_STARTING_EXP_REQUIRED = 0;
-    float TOWER_EXP_INCREASE_AMOUNT_PERCENT = 0;
     float AUTO_RECOVER_HP_TICK = 0;
     float TOWER_ATTACK_SPEED_BASE = 0;
     float MONSTER_ATTACK_SPEED_BASE = 0;

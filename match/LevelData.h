@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "match/WaveMonsterData.h"
@@ -9,6 +10,10 @@ namespace Quarlow::TowerDefense {
 // The spawn plan of one campaign level (or of endless mode).
 class LevelData {
 public:
+    // Timed entries a plan may hold. The shipped levels use a handful; every entry makes a spawn
+    // group with a pool of its own, so a plan in the thousands is a mistake, not a level.
+    static constexpr std::size_t MAX_TIMED_ENTRIES = 1000;
+
     // Numbered from 1 in play order over the whole campaign; equals its LevelInfo's LevelId.
     int LevelId = 0;
     // Authored length; nothing reads it.

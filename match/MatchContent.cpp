@@ -1,10 +1,31 @@
 #include "match/MatchContent.h"
 
 #include "battle/Tower.h"
+#include "core/StaticValue.h"
 #include "engine/content/AssetRegistry.h"
 #include "engine/content/ComponentRegistry.h"
 
 namespace Quarlow::TowerDefense {
+
+namespace {
+
+// A monster that has no health dies of nothing, and one that walks away from the tower leaves the
+// field without ever fighting: neither can play. (A speed of 0 is a monster that stands.)
+bool CheckMonsterStats(const Stats& stats, engine::content::ReadContext& ctx,
+                       const std::string& ptr) {
+    bool ok = true;
+    if (stats.MaxHealth < 1)
+        ok = ctx.Fail(engine::content::PointerAppend(ptr, "MaxHealth"),
+                      "a monster needs at least 1 health, got " + std::to_string(stats.MaxHealth));
+    if (!(stats.MoveSpeed >= 0))
+        ok = ctx.Fail(engine::content::PointerAppend(ptr, "MoveSpeed"),
+                      "a monster cannot walk away from the tower: expected 0 or more, got " +
+                          MonsterSpawner::FormatFloat(stats.MoveSpeed)) &&
+             ok;
+    return ok;
+}
+
+}  // namespace
 
 void Describe(engine::content::Schema<MonsterData>& s) {
     s.Field("MonsterId", &MonsterData::MonsterId).Required();
@@ -17,6 +38,13 @@ void Describe(engine::content::Schema<MonsterData>& s) {
     s.Field("MonsterIcon", &MonsterData::MonsterIcon);
     s.Field("MonsterBullet", &MonsterData::MonsterBullet);
     s.Field("MonsterObject", &MonsterData::MonsterObject).Required();
+    s.Rule([](const MonsterData& m, const engine::content::Json& j,
+              engine::content::ReadContext& ctx, const std::string& ptr) {
+        // A missing block is already reported as missing.
+        if (!j.contains("MonsterStats")) return true;
+        return CheckMonsterStats(m.MonsterStats, ctx,
+                                 engine::content::PointerAppend(ptr, "MonsterStats"));
+    });
 }
 
 void Describe(engine::content::Schema<MonsterDataList>& s) {
@@ -33,6 +61,12 @@ void Describe(engine::content::Schema<WaveMonsterData>& s) {
     s.Field("NewMonsterStat", &WaveMonsterData::NewMonsterStat);
     s.Field("ChangeMonsterSize", &WaveMonsterData::ChangeMonsterSize);
     s.Field("NewMonsterSize", &WaveMonsterData::NewMonsterSize);
+    s.Rule([](const WaveMonsterData& w, const engine::content::Json&,
+              engine::content::ReadContext& ctx, const std::string& ptr) {
+        if (!w.OverrideMonsterStat) return true;
+        return CheckMonsterStats(w.NewMonsterStat, ctx,
+                                 engine::content::PointerAppend(ptr, "NewMonsterStat"));
+    });
 }
 
 void Describe(engine::content::Schema<LevelData>& s) {
@@ -42,6 +76,14 @@ void Describe(engine::content::Schema<LevelData>& s) {
     s.Field("BossData", &LevelData::BossData).Required();
     s.Field("BaseMonsterData", &LevelData::BaseMonsterData).Required();
     s.Field("MonsterInLevelData", &LevelData::MonsterInLevelData);
+    s.Rule([](const LevelData& level, const engine::content::Json&,
+              engine::content::ReadContext& ctx, const std::string& ptr) {
+        if (level.MonsterInLevelData.size() <= LevelData::MAX_TIMED_ENTRIES) return true;
+        return ctx.Fail(engine::content::PointerAppend(ptr, "MonsterInLevelData"),
+                        std::to_string(level.MonsterInLevelData.size()) +
+                            " timed spawn entries; a level holds at most " +
+                            std::to_string(LevelData::MAX_TIMED_ENTRIES));
+    });
 }
 
 void Describe(engine::content::Schema<LevelInfo>& s) {
@@ -83,6 +125,16 @@ void Describe(engine::content::Schema<MonsterSpawner>& s) {
 
 // A spawn group takes everything from the spawner when it starts.
 void Describe(engine::content::Schema<SubSpawner>&) {}
+
+std::vector<engine::content::Problem> CheckMatchScenes(const engine::content::ContentDatabase& db) {
+    std::vector<engine::content::Problem> problems;
+    for (std::string_view scene : {STATIC_VALUE::GAMEPLAY_SCENE, STATIC_VALUE::TUTORIAL_SCENE})
+        if (!db.HasScene(scene))
+            problems.push_back({"scenes/" + std::string(scene) + ".json", "",
+                                "missing: the scene \"" + std::string(scene) +
+                                    "\" cannot be built, so no match of it can start"});
+    return problems;
+}
 
 void RegisterMatchContent() {
     using engine::content::AssetRegistry;

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/content/ContentDatabase.h"
+#include "engine/content/Problem.h"
+
 #include "battle/MonsterData.h"
 #include "core/LevelInfo.h"
 #include "core/StageData.h"
@@ -25,6 +30,10 @@ void Describe(engine::content::Schema<StageInfo>& s);
 void Describe(engine::content::Schema<StageData>& s);
 void Describe(engine::content::Schema<MonsterSpawner>& s);
 void Describe(engine::content::Schema<SubSpawner>& s);
+
+// The data check's rule for the scenes a match is built from: a content folder without them
+// loads cleanly but cannot play.
+std::vector<engine::content::Problem> CheckMatchScenes(const engine::content::ContentDatabase& db);
 
 // Registers the match's asset and component types with the content loader; safe to repeat.
 void RegisterMatchContent();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <unordered_map>
 
 #include "battle/Tower.h"
 #include "core/CommonFunction.h"
@@ -54,6 +55,16 @@ std::vector<MonsterSpawner::SpawnerTimeDetail> MonsterSpawner::BuildTimeTable(Le
     std::stable_sort(
         table.begin(), table.end(),
         [](const SpawnerTimeDetail& a, const SpawnerTimeDetail& b) { return a.Time < b.Time; });
+    std::unordered_map<const WaveMonsterData*, int> firstStart;
+    firstStart.reserve(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].Type == SpawnerTimeType::Start)
+            firstStart.try_emplace(table[i].MonsterData, static_cast<int>(i));
+    for (SpawnerTimeDetail& d : table) {
+        if (d.Type != SpawnerTimeType::End) continue;
+        auto it = firstStart.find(d.MonsterData);
+        d.StartIndex = it == firstStart.end() ? -1 : it->second;
+    }
     return table;
 }
 
@@ -189,13 +200,13 @@ void MonsterSpawner::FireEvent(SpawnerTimeDetail& detail, bool endless) {
 }
 
 void MonsterSpawner::StopGroup(const SpawnerTimeDetail& detail) {
-    auto start = std::find_if(
-        importantTimeList.begin(), importantTimeList.end(), [&](const SpawnerTimeDetail& d) {
-            return d.Type == SpawnerTimeType::Start && d.MonsterData == detail.MonsterData;
-        });
+    if (detail.StartIndex < 0 || detail.StartIndex >= static_cast<int>(importantTimeList.size()))
+        return;
+    const SpawnerTimeDetail* start =
+        &importantTimeList[static_cast<std::size_t>(detail.StartIndex)];
     // A stop whose start has not fired in this pass (an end time before the start time) has
     // nothing to stop; in endless mode it must not stop the previous pass's group either.
-    if (start == importantTimeList.end() || start->StartedInPass != pass_) return;
+    if (start->StartedInPass != pass_) return;
     engine::GameObject* group = start->SubSpawnObject.Get();
     SubSpawner* sub = group ? group->GetComponent<SubSpawner>() : nullptr;
     if (sub) sub->CancelSpawn(false);

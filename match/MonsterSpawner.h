@@ -44,6 +44,9 @@ public:
         bool IsBoss = false;
         // Start events: the endless pass of the latest firing; -1 before the first.
         int StartedInPass = -1;
+        // End events: the index of their entry's Start in the table (-1 for none), so a stop
+        // costs the same however long the plan is.
+        int StartIndex = -1;
 
         SpawnerTimeDetail(float time, SpawnerTimeType type, WaveMonsterData* monsterData,
                           bool isBoss)
@@ -89,7 +92,7 @@ public:
     void OnApplicationFocus(bool hasFocus);
 
     // Builds the time table of `level` (empty for none): filler start, boss start, then each
-    // timed entry's start and end, stably sorted by time.
+    // timed entry's start and end, stably sorted by time; each End knows its Start.
     static std::vector<SpawnerTimeDetail> BuildTimeTable(LevelData* level);
     // Floats as the debug texts and group names show them: shortest form that reads back.
     static std::string FormatFloat(float value);

@@ -63,6 +63,31 @@ std::optional<BuildSettings> BuildSettings::LoadFile(const std::string& path, st
     }
 }
 
+std::vector<engine::content::Problem> BuildSettings::Check(const std::string& dataDir) {
+    const std::string file = "settings/build.json";
+    std::vector<engine::content::Problem> problems;
+    auto report = [&](const std::string& ptr, const std::string& message) {
+        problems.push_back({file, ptr, message});
+    };
+    std::string error;
+    auto s = LoadFile(dataDir + "/" + file, &error);
+    if (!s) {
+        report("", "cannot be read (" + error + "); without it no save is ever written");
+        return problems;
+    }
+    if (s->GameVersion.empty()) report("/GameVersion", "the running version must be given");
+    if (s->SaveFileName.empty()) report("/SaveFileName", "the save file needs a name");
+    if (s->EncryptData && !s->GameVersion.empty()) {
+        if (!s->EncryptionKeys.count(s->GameVersion))
+            report("/EncryptionKeys", "no key for the running version " + s->GameVersion +
+                                          ": an encrypted save cannot be written");
+        if (!s->EncryptionIVs.count(s->GameVersion))
+            report("/EncryptionIVs", "no vector for the running version " + s->GameVersion +
+                                         ": an encrypted save cannot be written");
+    }
+    return problems;
+}
+
 std::shared_ptr<const BuildSettings> BuildSettings::Current() {
     if (threadOverride) return threadOverride;
     std::lock_guard lock(processMutex);

@@ -4,6 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/content/Problem.h"
 
 // Settings of the build: the running version, the save file's configured name and switches, and
 // the save cipher's key and vector per save-format version. They live in data/settings/build.json
@@ -27,6 +30,11 @@ struct BuildSettings {
     // Reads DIR/settings/build.json as the process default; false (logged) when it cannot. A file
     // named by $BRINDLE_BUILD_SETTINGS wins over it.
     static bool UseDataDir(const std::string& dataDir);
+
+    // The data check's reading of DIR/settings/build.json: every reason the file would leave the
+    // game without a save (missing, unreadable, no file name, no cipher entry for the running
+    // version), on that file; empty when it serves.
+    static std::vector<engine::content::Problem> Check(const std::string& dataDir);
 
     // Replaces the settings on the current thread for its lifetime (tests, tools).
     class ScopedOverride {

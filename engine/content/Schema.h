@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -127,6 +128,12 @@ public:
             fields_.push_back(std::make_unique<InheritedField<T, B>>(f.get()));
     }
 
+    // A rule over the whole record, run once its fields are read (`j` is the record's own
+    // object); a check without an instance has no values to judge, so it skips the rules.
+    using RecordRule = std::function<bool(const T& record, const Json& j, ReadContext& ctx,
+                                          const std::string& ptr)>;
+    void Rule(RecordRule rule) { rules_.push_back(std::move(rule)); }
+
     const FieldBase<T>* Find(std::string_view name) const {
         for (const auto& f : fields_)
             if (f->name() == name) return f.get();
@@ -171,12 +178,15 @@ private:
                     f->ApplyDefault(*target);
                 }
             }
+            if (target)
+                for (const auto& rule : rules_) ok = rule(*target, j, ctx, ptr) && ok;
         }
         --ctx.depth;
         return ok;
     }
 
     std::vector<std::unique_ptr<FieldBase<T>>> fields_;
+    std::vector<RecordRule> rules_;
 };
 
 // The schema of T, built once from its Describe.

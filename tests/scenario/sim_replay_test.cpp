@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -62,6 +63,12 @@ std::string ReadFile(const fs::path& path) {
 void WriteFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+void EditJson(const fs::path& file, const std::function<void(nlohmann::json&)>& change) {
+    nlohmann::json j = nlohmann::json::parse(ReadFile(file));
+    change(j);
+    WriteFile(file, j.dump(1));
 }
 
 class SimTest : public ::testing::Test {
@@ -287,6 +294,93 @@ TEST_F(SimTest, DataCheckReportsABrokenLook) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("zz-broken.json: /looks/broken"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("files checked, 0 problems"), std::string::npos) << run.out;
+}
+
+// Content that loads cleanly but cannot play: each case breaks one piece of a copy of the shipped
+// content, and the check must fail with the line that names it.
+TEST_F(SimTest, DataCheckFailsOnContentThatCannotPlay) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& data)> edit;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"no battle scene", [](const fs::path& d) { fs::remove(d / "scenes" / "Gameplay.json"); },
+         "scenes/Gameplay.json: : missing: the scene \"Gameplay\" cannot be built"},
+        {"no tutorial scene",
+         [](const fs::path& d) { fs::remove(d / "scenes" / "TutorialGameplay.json"); },
+         "scenes/TutorialGameplay.json: : missing: the scene \"TutorialGameplay\""},
+        {"no build settings", [](const fs::path& d) { fs::remove(d / "settings" / "build.json"); },
+         "settings/build.json: : cannot be read"},
+        {"no key for the running version",
+         [](const fs::path& d) {
+             EditJson(d / "settings" / "build.json",
+                      [](nlohmann::json& j) { j["GameVersion"] = "9.9"; });
+         },
+         "settings/build.json: /EncryptionKeys: no key for the running version 9.9"},
+        {"no save file name",
+         [](const fs::path& d) {
+             EditJson(d / "settings" / "build.json",
+                      [](nlohmann::json& j) { j["SaveFileName"] = ""; });
+         },
+         "settings/build.json: /SaveFileName: the save file needs a name"},
+        {"a monster without health",
+         [](const fs::path& d) {
+             EditJson(d / "assets" / "monsters" / "bat.json",
+                      [](nlohmann::json& j) { j["data"]["MonsterStats"]["MaxHealth"] = 0; });
+         },
+         "assets/monsters/bat.json: /data/MonsterStats/MaxHealth: a monster needs at least 1 "
+         "health, got 0"},
+        {"a monster walking backwards",
+         [](const fs::path& d) {
+             EditJson(d / "assets" / "monsters" / "bat.json",
+                      [](nlohmann::json& j) { j["data"]["MonsterStats"]["MoveSpeed"] = -1; });
+         },
+         "assets/monsters/bat.json: /data/MonsterStats/MoveSpeed: a monster cannot walk away from "
+         "the tower: expected 0 or more, got -1"},
+        {"an entry overriding with no health",
+         [](const fs::path& d) {
+             EditJson(d / "assets" / "levels" / "stage_1" / "level_01.json", [](nlohmann::json& j) {
+                 auto& e = j["data"]["MonsterInLevelData"][0];
+                 e["OverrideMonsterStat"] = true;
+                 e["NewMonsterStat"] = {{"MaxHealth", 0}, {"MoveSpeed", 1}};
+             });
+         },
+         "assets/levels/stage_1/level_01.json: /data/MonsterInLevelData/0/NewMonsterStat/"
+         "MaxHealth: a monster needs at least 1 health, got 0"},
+        {"a plan of 1001 entries",
+         [](const fs::path& d) {
+             EditJson(d / "assets" / "levels" / "stage_1" / "level_01.json", [](nlohmann::json& j) {
+                 auto& list = j["data"]["MonsterInLevelData"];
+                 const nlohmann::json one = list[0];
+                 list = nlohmann::json::array();
+                 for (int i = 0; i < 1001; ++i) list.push_back(one);
+             });
+         },
+         "assets/levels/stage_1/level_01.json: /data/MonsterInLevelData: 1001 timed spawn entries; "
+         "a level holds at most 1000"},
+        {"the EXP growth that nothing reads",
+         [](const fs::path& d) {
+             EditJson(d / "assets" / "tuning.json", [](nlohmann::json& j) {
+                 j["data"]["TOWER_EXP_INCREASE_AMOUNT_PERCENT"] = 12;
+             });
+         },
+         "assets/tuning.json: /data/TOWER_EXP_INCREASE_AMOUNT_PERCENT: unknown field"},
+    };
+    const fs::path shipped = dir_ / "shipped";
+    fs::copy(BRINDLE_DATA_DIR, shipped, fs::copy_options::recursive);
+    ASSERT_EQ(Brindle({"data", "check", shipped.string()}).status, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path data = dir_ / "broken";
+        fs::remove_all(data);
+        fs::copy(shipped, data, fs::copy_options::recursive);
+        c.edit(data);
+        const ProcessRun run = Brindle({"data", "check", data.string()});
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("files checked, 0 problems"), std::string::npos) << run.out;
+    }
 }
 
 TEST_F(SimTest, BadRequestsAreRefusedWithAReason) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,36 @@ TEST(MatchSpawnerTable, EqualTimesKeepFillerBossThenTimedEntriesInListOrder) {
         EXPECT_EQ(table[i].IsBoss, want[i].boss) << i;
         EXPECT_FALSE(table[i].SubSpawnObject) << i;
     }
+}
+
+// Every stop knows the start of its own entry, wherever sorting put either: before it, after it
+// (an end authored before its start) or at the same time.
+TEST(MatchSpawnerTable, EachEndPointsAtTheStartOfItsOwnEntry) {
+    LevelData level;
+    level.BaseMonsterData = Timed(0, 0);
+    level.BossData = Timed(50, 0);
+    level.MonsterInLevelData = {Timed(10, 20), Timed(30, 5), Timed(7, 7), Timed(10, 20)};
+    const auto table = MonsterSpawner::BuildTimeTable(&level);
+    int ends = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].Type != Type::End) {
+            EXPECT_EQ(table[i].StartIndex, -1) << i;
+            continue;
+        }
+        ++ends;
+        ASSERT_GE(table[i].StartIndex, 0) << i;
+        ASSERT_LT(table[i].StartIndex, static_cast<int>(table.size())) << i;
+        const Detail& start = table[static_cast<std::size_t>(table[i].StartIndex)];
+        EXPECT_EQ(start.Type, Type::Start) << i;
+        EXPECT_EQ(start.MonsterData, table[i].MonsterData) << i;
+    }
+    EXPECT_EQ(ends, 4);
+    // The entry that ends before it starts has its start later in the table.
+    const auto late = std::find_if(table.begin(), table.end(), [&](const Detail& d) {
+        return d.Type == Type::End && d.MonsterData == &level.MonsterInLevelData[1];
+    });
+    ASSERT_NE(late, table.end());
+    EXPECT_GT(late->StartIndex, late - table.begin());
 }
 
 TEST(MatchSpawnerTable, FillerAndBossGetNoStopAndNoLevelGivesNoTable) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the save-reader fuzz harnesses with clang (libFuzzer, ASan, UBSan) and replays the seed
-# corpus; `tools/fuzz/build.sh fuzz SECONDS` then fuzzes each harness for that long.
+# Builds the fuzz harnesses (save file, save text, content file) with clang (libFuzzer, ASan,
+# UBSan) and replays the seed corpus; `tools/fuzz/build.sh fuzz SECONDS` then fuzzes each harness for that long.
 #   BUILD_DIR (default build/fuzz), CXX (default clang++-14; any other compiler builds replayers).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -13,7 +13,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir "$build" -L fuzz --output-on-failure
 if [[ "${1:-}" == "fuzz" ]]; then
   seconds="${2:-60}"
-  for harness in save_file save_text; do
+  for harness in save_file save_text content_file; do
     work="$build/corpus-$harness"
     mkdir -p "$work"
     "$build/${harness}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \

@@ -30,9 +30,12 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-// Runs the binary with the shipped content; stderr is dropped (warnings of content problems).
-ProcessRun Brindle(const std::vector<std::string>& args) {
-    std::string cmd = Quote(BRINDLE_BINARY) + " --data " + Quote(BRINDLE_DATA_DIR);
+// Runs the binary with the shipped content (or `dataDir`), under the environment settings
+// `env` ("NAME=value ..."); stderr is dropped (warnings of content problems).
+ProcessRun Brindle(const std::vector<std::string>& args, const std::string& env = "",
+                   const std::string& dataDir = BRINDLE_DATA_DIR) {
+    std::string cmd = (env.empty() ? "" : "env " + env + " ") + Quote(BRINDLE_BINARY) + " --data " +
+                      Quote(dataDir);
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " 2>/dev/null";
     ProcessRun run;
@@ -72,11 +75,13 @@ protected:
         fs::remove_all(dir_, ec);
     }
     // The result object and the timeline of one run.
-    std::pair<std::string, std::string> Sim(std::vector<std::string> args, const std::string& tag) {
+    std::pair<std::string, std::string> Sim(std::vector<std::string> args, const std::string& tag,
+                                            const std::string& env = "",
+                                            const std::string& dataDir = BRINDLE_DATA_DIR) {
         const fs::path events = dir_ / (tag + ".events");
         args.insert(args.begin(), "sim");
         args.insert(args.end(), {"--json", "--events", events.string()});
-        ProcessRun run = Brindle(args);
+        ProcessRun run = Brindle(args, env, dataDir);
         EXPECT_EQ(run.status, 0) << "brindle sim failed for " << tag;
         return {run.out, ReadFile(events)};
     }
@@ -118,6 +123,31 @@ TEST_F(SimTest, SameSeedAndOptionsGiveIdenticalOutput) {
     const auto other =
         Sim({"--level", "3", "--seed", "10", "--policy", "random", "--speed", "2"}, "c");
     EXPECT_NE(first.second, other.second);
+}
+
+// Nothing in a match may hang on where objects sit in memory. The second process runs without
+// the allocator's caches, with freed memory scribbled over and with the content under a longer
+// path, so objects land at other addresses and freed ones are reused in another order.
+TEST_F(SimTest, SameMatchWhateverTheHeapLayout) {
+    const fs::path movedData =
+        dir_ / "content-copied-under-a-much-longer-path-to-shift-the-heap" / "data";
+    fs::create_directories(movedData.parent_path());
+    fs::copy(BRINDLE_DATA_DIR, movedData, fs::copy_options::recursive);
+    const std::string heap = "GLIBC_TUNABLES=glibc.malloc.tcache_count=0 MALLOC_PERTURB_=165";
+    const std::vector<std::vector<std::string>> matches = {
+        // Sub-towers fall and spawn groups come and go for hundreds of seconds here.
+        {"--level", "endless", "--seed", "13", "--policy", "first", "--max-seconds", "900"},
+        {"--level", "9", "--seed", "3", "--policy", "greedy"},
+    };
+    for (const auto& args : matches) {
+        const std::string tag = args[1] + "-" + args[3];
+        SCOPED_TRACE(tag);
+        const auto plain = Sim(args, tag + "-plain");
+        const auto moved = Sim(args, tag + "-moved", heap, movedData.string());
+        ASSERT_FALSE(plain.second.empty());
+        EXPECT_EQ(plain.second, moved.second);
+        EXPECT_EQ(plain.first, moved.first);
+    }
 }
 
 TEST_F(SimTest, TextOutputAndProgressLinesAreStableToo) {

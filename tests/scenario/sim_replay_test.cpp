@@ -184,6 +184,22 @@ TEST_F(SimTest, EveryShippedLevelRunsToAnEnd) {
     }
 }
 
+// A militia taken again and again (the first offer every time) once stood up so often that the
+// endless field stood still in front of it for good; now the monsters come through.
+TEST_F(SimTest, EndlessFallsEvenBehindAMilitiaTakenAtEveryOffer) {
+    const auto [out, events] =
+        Sim({"--level", "endless", "--seed", "13", "--policy", "first", "--max-seconds", "1800"},
+            "endless");
+    const auto j = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << out;
+    EXPECT_EQ(j.value("result", ""), "lost");
+    const auto picks = j.value("picks", nlohmann::json::array());
+    EXPECT_GE(std::count_if(picks.begin(), picks.end(),
+                            [](const auto& p) { return p.value("skill", "") == "Militia"; }),
+              2);
+    EXPECT_NE(events.find(" end lost"), std::string::npos);
+}
+
 // The campaign's promise to a new player: the first level is won by a sensible player with a
 // fresh tower, whatever the seed.
 TEST_F(SimTest, FirstLevelIsWonByTheGreedyPlayer) {

@@ -46,7 +46,19 @@ public:
     bool operator==(const WeakRef& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
     // Compares the remembered target even after it died, for removing stale entries from lists.
-    bool RefersTo(const T* p) const { return ptr_ == p && ptr_ != nullptr; }
+    // Only the very object counts: once the target is freed, a new object may be built at its
+    // address, and matching that one would make the match depend on the heap's layout.
+    bool RefersTo(const T* p) const {
+        if (!p || ptr_ != p) return false;
+        if (!handle_ || handle_->alive) return true;
+        const Object* obj;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            obj = static_cast<const Object*>(p);
+        } else {
+            obj = dynamic_cast<const Object*>(p);
+        }
+        return obj && obj->Handle() == handle_;
+    }
 
     const std::shared_ptr<ObjectHandle>& RawHandle() const { return handle_; }
 

@@ -78,6 +78,10 @@ void SkillSlotSummon::SpawnUnit() {
 void SkillSlotSummon::UnitDestroyed(engine::GameObject* /*destroyedUnit*/) {
     const float reload = ReducedCooldown();
     if (SkillIconView* icon = selectedSkillUI.Get()) icon->StartCooldown(reload);
+    // One countdown per slot, restarted by every loss as the icon shows it. Stacked countdowns
+    // would each bring back every fallen unit, so units that fell together would come back as
+    // many times over, and soon a unit would stand up again every few frames.
+    CancelInvoke(RESPAWN_UNIT);
     Invoke(RESPAWN_UNIT, reload, [this] { RespawnUnit(); });
 }
 

@@ -56,7 +56,11 @@ public:
     bool Alive() const { return !killed && !complete; }
     bool TargetLost() const { return targetAlive && !targetAlive->alive; }
     virtual bool AnyTargetLost() const { return TargetLost(); }
-    virtual bool RefersTo(const Object* o) const { return o && target == o; }
+    // The target's handle decides, not its address alone: a new object can reuse a dead
+    // target's address.
+    virtual bool RefersTo(const Object* o) const {
+        return o && target == o && (!targetAlive || targetAlive == o->Handle());
+    }
 
     // Moves to `e` seconds since the start (delay included), applying values and firing callbacks
     // in time order. A lost target ends the tween quietly.

@@ -36,10 +36,13 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-// Runs the binary with the shipped content; stderr is dropped (warnings of content problems)
-// unless a file is named for it.
-ProcessRun Brindle(const std::vector<std::string>& args, const std::string& stderrFile = "") {
-    std::string cmd = Quote(BRINDLE_BINARY) + " --data " + Quote(BRINDLE_DATA_DIR);
+// Runs the binary with the shipped content (or `dataDir`), under the environment settings
+// `env` ("NAME=value ..."); stderr is dropped (warnings of content problems) unless a file is
+// named for it.
+ProcessRun BrindleWith(const std::vector<std::string>& args, const std::string& stderrFile,
+                       const std::string& env, const std::string& dataDir = BRINDLE_DATA_DIR) {
+    std::string cmd = (env.empty() ? "" : "env " + env + " ") + Quote(BRINDLE_BINARY) + " --data " +
+                      Quote(dataDir);
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " 2>" + (stderrFile.empty() ? std::string("/dev/null") : Quote(stderrFile));
     ProcessRun run;
@@ -51,6 +54,10 @@ ProcessRun Brindle(const std::vector<std::string>& args, const std::string& stde
     const int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+ProcessRun Brindle(const std::vector<std::string>& args, const std::string& stderrFile = "") {
+    return BrindleWith(args, stderrFile, "");
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -85,11 +92,13 @@ protected:
         fs::remove_all(dir_, ec);
     }
     // The result object and the timeline of one run.
-    std::pair<std::string, std::string> Sim(std::vector<std::string> args, const std::string& tag) {
+    std::pair<std::string, std::string> Sim(std::vector<std::string> args, const std::string& tag,
+                                            const std::string& env = "",
+                                            const std::string& dataDir = BRINDLE_DATA_DIR) {
         const fs::path events = dir_ / (tag + ".events");
         args.insert(args.begin(), "sim");
         args.insert(args.end(), {"--json", "--events", events.string()});
-        ProcessRun run = Brindle(args);
+        ProcessRun run = BrindleWith(args, "", env, dataDir);
         EXPECT_EQ(run.status, 0) << "brindle sim failed for " << tag;
         return {run.out, ReadFile(events)};
     }
@@ -133,6 +142,31 @@ TEST_F(SimTest, SameSeedAndOptionsGiveIdenticalOutput) {
     EXPECT_NE(first.second, other.second);
 }
 
+// Nothing in a match may hang on where objects sit in memory. The second process runs without
+// the allocator's caches, with freed memory scribbled over and with the content under a longer
+// path, so objects land at other addresses and freed ones are reused in another order.
+TEST_F(SimTest, SameMatchWhateverTheHeapLayout) {
+    const fs::path movedData =
+        dir_ / "content-copied-under-a-much-longer-path-to-shift-the-heap" / "data";
+    fs::create_directories(movedData.parent_path());
+    fs::copy(BRINDLE_DATA_DIR, movedData, fs::copy_options::recursive);
+    const std::string heap = "GLIBC_TUNABLES=glibc.malloc.tcache_count=0 MALLOC_PERTURB_=165";
+    const std::vector<std::vector<std::string>> matches = {
+        // Sub-towers fall and spawn groups come and go for hundreds of seconds here.
+        {"--level", "endless", "--seed", "13", "--policy", "first", "--max-seconds", "900"},
+        {"--level", "9", "--seed", "3", "--policy", "greedy"},
+    };
+    for (const auto& args : matches) {
+        const std::string tag = args[1] + "-" + args[3];
+        SCOPED_TRACE(tag);
+        const auto plain = Sim(args, tag + "-plain");
+        const auto moved = Sim(args, tag + "-moved", heap, movedData.string());
+        ASSERT_FALSE(plain.second.empty());
+        EXPECT_EQ(plain.second, moved.second);
+        EXPECT_EQ(plain.first, moved.first);
+    }
+}
+
 TEST_F(SimTest, TextOutputAndProgressLinesAreStableToo) {
     const std::vector<std::string> args = {"sim", "--level", "1", "--seed", "3", "--progress"};
     const ProcessRun a = Brindle(args);
@@ -170,7 +204,7 @@ TEST_F(SimTest, EveryShippedLevelRunsToAnEnd) {
 // The damage table accounts for every kill once; the monsters that the boss's death takes off
 // the field have their own row, with neither damage nor hits.
 TEST_F(SimTest, EveryKillIsCreditedToOneRowOfTheDamageTable) {
-    for (const auto& [level, seed] : {std::pair{"5", "1"}, std::pair{"10", "2"}}) {
+    for (const auto& [level, seed] : {std::pair{"10", "2"}, std::pair{"10", "4"}}) {
         SCOPED_TRACE(std::string("level ") + level + " seed " + seed);
         const auto [out, events] =
             Sim({"--level", level, "--seed", seed, "--policy", "greedy"}, level);
@@ -189,6 +223,22 @@ TEST_F(SimTest, EveryKillIsCreditedToOneRowOfTheDamageTable) {
         EXPECT_EQ((*cleared)["damage"].get<int>(), 0);
         EXPECT_EQ((*cleared)["hits"].get<int>(), 0);
     }
+}
+
+// A militia taken again and again (the first offer every time) once stood up so often that the
+// endless field stood still in front of it for good; now the monsters come through.
+TEST_F(SimTest, EndlessFallsEvenBehindAMilitiaTakenAtEveryOffer) {
+    const auto [out, events] =
+        Sim({"--level", "endless", "--seed", "13", "--policy", "first", "--max-seconds", "1800"},
+            "endless");
+    const auto j = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << out;
+    EXPECT_EQ(j.value("result", ""), "lost");
+    const auto picks = j.value("picks", nlohmann::json::array());
+    EXPECT_GE(std::count_if(picks.begin(), picks.end(),
+                            [](const auto& p) { return p.value("skill", "") == "Militia"; }),
+              2);
+    EXPECT_NE(events.find(" end lost"), std::string::npos);
 }
 
 // The campaign's promise to a new player: the first level is won by a sensible player with a

@@ -132,6 +132,12 @@ std::map<std::string, std::string> Overrides() {
         SummonSkill("test/footman", "Unit", "footman", fighter,
                     R"([{"MaxHealth": 10, "Attack": 2}, {"MaxHealth": 25, "Attack": 4}, {}])") +
         "," + SummonSkill("test/archer", "Unit", "archer", fighter) + "," +
+        R"({"type": "SkillData", "id": "test/pair", "data": {"SkillId": 501,
+            "SkillCooldown": 2, "SkillSpawnType": "Unit",
+            "SummonUnits": [{"UnitObject": "skills/units/footman"},
+                            {"UnitObject": "skills/units/footman"}],
+            "SkillStats": {)" +
+        fighter + "}}}," +
         SummonSkill("test/drone", "Unit", "drone",
                     R"("MaxHealth": 30, "Health": 30, "Attack": 10, "CanBeTargeted": false)") +
         "," +
@@ -320,6 +326,42 @@ TEST_F(SummonUnitsTest, AKilledUnitIsSwitchedOffAndComesBackWhereItStartedAtFull
     EXPECT_EQ(group->summonUnits.size(), 1u);
     ASSERT_TRUE(RunUntil([&] { return unit->currentState == CharacterAnimationState::Idle; }, 3));
     EXPECT_NEAR(X(unit), GROUP_X, SummonUnit::ARRIVE_DISTANCE);
+}
+
+// Every fallen unit of a slot waits out one whole reload. Units that fell at different moments
+// must not each leave a countdown behind that brings back whatever is down when it runs out.
+TEST_F(SummonUnitsTest, AUnitThatFallsAgainWaitsAWholeReloadWhateverFellBefore) {
+    engine::GameObject* obj = engine::GameObject::Create("SummonSlot");
+    obj->SetActive(false);
+    slot = obj->AddComponent<SkillSlotSummon>();
+    slot->assignSkillData = db().Get<SkillData>("test/pair");
+    ASSERT_NE(slot->assignSkillData, nullptr);
+    obj->SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return slot->spawnedUnit.size() == 2u; }, 2));
+    RunFrames(2);
+    SummonUnit* first = slot->spawnedUnit[0]->GetComponent<SummonUnit>();
+    SummonUnit* second = slot->spawnedUnit[1]->GetComponent<SummonUnit>();
+    ASSERT_TRUE(first && second);
+    const float reload = 2;
+    auto fell = [&](SummonUnit* unit) {
+        unit->CharacterAttacked(unit->MaxHealth());
+        RunFrames(2);
+        return !Active(unit);
+    };
+
+    ASSERT_TRUE(fell(first));
+    RunFor(reload / 4);
+    ASSERT_TRUE(fell(second));
+    ASSERT_TRUE(RunUntil([&] { return Active(first) && Active(second); }, reload + 0.5f));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(fell(first));
+        RunFor(reload - 0.2f);
+        EXPECT_FALSE(Active(first));
+        EXPECT_TRUE(Active(second));
+        ASSERT_TRUE(RunUntil([&] { return Active(first); }, 0.5f));
+        EXPECT_EQ(first->Health(), first->unitStats->MaxHealth);
+    }
 }
 
 TEST_F(SummonUnitsTest, ADronesKillingShotPicksTheNextTargetAheadOfTime) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,43 @@ TEST(EngineLifecycle, DestroyIsDeferredAndWeakRefsReadAbsentAtOnce) {
     EXPECT_EQ(
         j, (std::vector<std::string>{"a:OnDisable", "c:OnDisable", "a:OnDestroy", "c:OnDestroy"}));
     EXPECT_TRUE(world.activeScene().roots().empty());
+}
+
+// Lists remove stale entries by the remembered target. A target that is gone for good must not
+// match a new object built at its address, or which entry goes depends on the heap.
+struct Targetable {
+    virtual ~Targetable() = default;
+};
+struct Probe : engine::Object, Targetable {};
+
+TEST(EngineLifecycle, StaleWeakRefMatchesOnlyItsOwnTargetNeverOneAtTheSameAddress) {
+    alignas(Probe) unsigned char storage[sizeof(Probe)];
+    auto* first = new (storage) Probe;
+    engine::WeakRef<Probe> byClass(first);
+    engine::WeakRef<Targetable> byInterface(first);
+    EXPECT_TRUE(byClass.RefersTo(first));
+    EXPECT_TRUE(byInterface.RefersTo(first));
+    first->~Probe();
+
+    auto* second = new (storage) Probe;
+    ASSERT_EQ(static_cast<void*>(first), static_cast<void*>(second));
+    EXPECT_FALSE(byClass.RefersTo(second));
+    EXPECT_FALSE(byInterface.RefersTo(second));
+    EXPECT_TRUE(engine::WeakRef<Probe>(second).RefersTo(second));
+    EXPECT_TRUE(engine::WeakRef<Targetable>(second).RefersTo(second));
+    second->~Probe();
+}
+
+TEST(EngineLifecycle, DestroyedObjectStillMatchesItsOwnStaleRefsUntilFreed) {
+    World world;
+    auto* go = GameObject::Create("a");
+    world.Frame(0.02f);
+    engine::WeakRef<GameObject> ref(go);
+    engine::Destroy(go);
+    EXPECT_FALSE(ref);
+    // The exit and kill notices of this frame still name it, and lists must find its entry.
+    EXPECT_TRUE(ref.RefersTo(go));
+    world.Frame(0.02f);
 }
 
 TEST(EngineLifecycle, DestroyInsideUpdateOfAnotherStopsItsUpdateThisFrame) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -452,6 +453,31 @@ TEST(Tween, TargetDestroyedMidTweenEndsQuietly) {
     EXPECT_EQ(Tweens::Kill(meteor), 0);
     fall.Kill(true);  // harmless on an ended tween
     EXPECT_EQ(callbacks, 0);
+}
+
+// A new object built where a dead target lived is another object: killing its tweens (with
+// completion) must not reach, and complete, the dead target's tween.
+TEST(Tween, KillByTargetSkipsTheTweenOfADeadObjectAtTheSameAddress) {
+    struct Body : engine::Object {};
+    World world;
+    alignas(Body) unsigned char storage[sizeof(Body)];
+    auto* dead = new (storage) Body;
+    Probe bound;
+    bound.To(1, 1).SetTarget(dead).OnComplete(bound.Note("dead target completed"));
+    Frames(world, 0.25f);
+    dead->~Body();
+    auto* reborn = new (storage) Body;
+    ASSERT_EQ(static_cast<void*>(dead), static_cast<void*>(reborn));
+    Probe own;
+    own.To(1, 1).SetTarget(reborn).OnComplete(own.Note("done"));
+
+    EXPECT_EQ(Tweens::Kill(reborn, true), 1);
+    EXPECT_EQ(own.log, std::vector<std::string>{"done"});
+    EXPECT_TRUE(bound.log.empty());
+    EXPECT_LT(bound.value, 1);
+    Frames(world, 1);
+    EXPECT_TRUE(bound.log.empty());
+    reborn->~Body();
 }
 
 TEST(Tween, CallbackThatDestroysItsOwnTargetAndStartsMore) {

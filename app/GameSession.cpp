@@ -25,6 +25,7 @@ namespace {
 constexpr const char* GAME_DATA_TEMPLATE = "core/game_data";
 // Frames a save load may take before it counts as failed: sign-in, local read, cloud answer.
 constexpr int SAVE_LOAD_FRAMES = 20;
+constexpr int QUIT_FRAMES = 8;
 }  // namespace
 
 GameSession::GameSession(const SessionOptions& options) : options_(options) {
@@ -173,7 +174,8 @@ void GameSession::Quit() {
     quit_ = true;
     // The save reads the other objects, so it runs before the world tears them down.
     saves_->OnApplicationQuit();
-    Settle();
+    // A save that meets another device's copy re-reads and may write again: a few round trips.
+    Settle(QUIT_FRAMES);
 }
 
 void GameSession::Settle(int frames) {

@@ -12,6 +12,8 @@
 #include "progress/LoginBookkeeping.h"
 #include "progress/SaveGameManager.h"
 #include "services/CloudServices.h"
+#include "services/CloudSettings.h"
+#include "startup/GooglePlayManager.h"
 #include "ui/GameContent.h"
 #include "ui/MenuContent.h"
 
@@ -23,6 +25,7 @@ namespace {
 constexpr const char* GAME_DATA_TEMPLATE = "core/game_data";
 // Frames a save load may take before it counts as failed: sign-in, local read, cloud answer.
 constexpr int SAVE_LOAD_FRAMES = 20;
+constexpr int QUIT_FRAMES = 8;
 }  // namespace
 
 GameSession::GameSession(const SessionOptions& options) : options_(options) {
@@ -95,15 +98,29 @@ std::string GameSession::OpenSaves() {
     if (!gameData() || !player()) return "the save has no game-wide state to load into";
     saves_ =
         engine::GameObject::Create("SaveGameManager")->AddComponent<GameSave::SaveGameManager>();
-    world_->System<CloudServices>().SignInAnonymously({});
-    Settle();
+    UseConfiguredCloud();
+    auto* signIn =
+        engine::GameObject::Create("GooglePlayManager")->AddComponent<GooglePlayManager>();
     bool loaded = false;
-    saves_->CollectAndLoad([&] { loaded = true; });
+    signIn->OnReady([&] { loaded = true; });
     for (int i = 0; i < SAVE_LOAD_FRAMES && !loaded; ++i) Settle(1);
     if (!loaded) return "the save in " + engine::Storage::PersistentDataPath() + " did not load";
     LoginBookkeeping::Run(*player(), gameData(), std::chrono::system_clock::now());
     gameData()->InitStageData();
     return "";
+}
+
+void GameSession::UseConfiguredCloud() {
+    std::string dataDir = world_->persistentDataPath();
+    if (dataDir.empty()) dataDir = engine::Storage::PersistentDataPath();
+    const std::string path = engine::Storage::Join(dataDir, CloudSettings::FILE_NAME);
+    std::string problem;
+    std::optional<CloudSettings> settings = CloudSettings::LoadFile(path, &problem);
+    std::unique_ptr<CloudKeyValueBackend> backend;
+    if (settings) backend = settings->MakeBackend(dataDir, &problem);
+    if (!problem.empty())
+        engine::Log::Warning("Cloud settings not used, the copy stays on this machine: " + problem);
+    if (backend) world_->System<CloudServices>().SetBackend(std::move(backend));
 }
 
 std::string GameSession::StartMatch(const MatchChoice& choice) {
@@ -157,7 +174,8 @@ void GameSession::Quit() {
     quit_ = true;
     // The save reads the other objects, so it runs before the world tears them down.
     saves_->OnApplicationQuit();
-    Settle();
+    // A save that meets another device's copy re-reads and may write again: a few round trips.
+    Settle(QUIT_FRAMES);
 }
 
 void GameSession::Settle(int frames) {

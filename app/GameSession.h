@@ -89,6 +89,8 @@ public:
 
 private:
     void RegisterScenes();
+    // The cloud store named by the data directory's cloud settings, when they name one.
+    void UseConfiguredCloud();
 
     SessionOptions options_;
     engine::content::ContentDatabase db_;

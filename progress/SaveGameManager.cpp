@@ -14,7 +14,9 @@ namespace GameSave {
 
 namespace {
 const char* CLOUD_KEY = "data";
-}
+// Two devices saving over and over could otherwise pass the copy back and forth for ever.
+constexpr int MAX_CONFLICT_ROUNDS = 3;
+}  // namespace
 
 thread_local engine::WeakRef<SaveGameManager> SaveGameManager::instance;
 
@@ -175,17 +177,51 @@ void SaveGameManager::SaveGame() {
         std::string text = fileHandler->SaveCloud(*gameData);
         // The local write failed; the cloud still gets the record, and never an empty text.
         if (text.empty()) text = SaveJson::ToText(*gameData, jsonPretty);
-        engine::WeakRef<SaveGameManager> self(this);
-        world().System<CloudServices>().SaveValues({{CLOUD_KEY, text}},
-                                                   [self](const CloudAnswer& answer) {
-                                                       if (answer.ok) return;
-                                                       if (SaveGameManager* m = self.Get())
-                                                           m->SaveLocalOnly();
-                                                   });
+        SendToCloud(text, 0);
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("Save not sent to the cloud: ") + e.what());
         SaveLocalOnly();
     }
+}
+
+void SaveGameManager::SendToCloud(const std::string& text, int round) {
+    engine::WeakRef<SaveGameManager> self(this);
+    world().System<CloudServices>().SaveValues(
+        {{CLOUD_KEY, text}}, [self, text, round](const CloudAnswer& answer) {
+            SaveGameManager* m = self.Get();
+            if (answer.ok || !m) return;
+            if (answer.conflict && round < MAX_CONFLICT_ROUNDS)
+                m->ReReadAfterConflict(text, round);
+            else
+                m->SaveLocalOnly();
+        });
+}
+
+void SaveGameManager::ReReadAfterConflict(const std::string& text, int round) {
+    engine::Log::Info("Another device saved to the cloud since this one read it; comparing copies");
+    engine::WeakRef<SaveGameManager> self(this);
+    world().System<CloudServices>().LoadValues({CLOUD_KEY}, [self, text,
+                                                             round](const CloudAnswer& answer) {
+        SaveGameManager* m = self.Get();
+        if (!m) return;
+        if (!answer.ok) return m->SaveLocalOnly();
+        std::optional<GameData> cloud;
+        auto entry = answer.values.find(CLOUD_KEY);
+        try {
+            if (entry != answer.values.end()) cloud = SaveJson::Parse(entry->second);
+        } catch (const std::exception& e) {
+            // A copy nobody can read holds no progress to keep.
+            engine::Log::Warning(std::string("The cloud copy is unreadable and is replaced: ") +
+                                 e.what());
+        }
+        // The same rule as a load, except that a tie keeps the other device's copy: replacing
+        // it would be the silent overwrite the version check is there to prevent.
+        if (!cloud || (m->gameData && m->gameData->CurrentSaveVersion > cloud->CurrentSaveVersion))
+            return m->SendToCloud(text, round + 1);
+        engine::Log::Info(
+            "The cloud copy counts as many saves or more and stays; this device's progress is "
+            "in its local file");
+    });
 }
 
 void SaveGameManager::SaveLocalOnly() {

@@ -64,6 +64,9 @@ private:
     void OnCloudAnswer(const CloudAnswer& answer, unsigned serial);
     void LoadLocal();
     void SaveLocalOnly();
+    // `round` counts the conflicts this save has met so far.
+    void SendToCloud(const std::string& text, int round);
+    void ReReadAfterConflict(const std::string& text, int round);
     void Apply(const GameData& record);
     bool Alive(std::size_t i) const;
     void FinishLoad();

@@ -10,8 +10,11 @@ struct CloudAnswer {
     bool ok = false;
     std::string error;
     std::map<std::string, std::string> values;
+    // A write refused because another device changed the copy since this one last read it.
+    bool conflict = false;
 
-    static CloudAnswer Failure(std::string error) { return {false, std::move(error), {}}; }
+    static CloudAnswer Failure(std::string error) { return {false, std::move(error), {}, false}; }
+    static CloudAnswer Conflict(std::string error) { return {false, std::move(error), {}, true}; }
 };
 
 // The storage behind the cloud key-value store. Its calls run on the store's worker thread, one at
@@ -24,4 +27,9 @@ public:
                              const std::map<std::string, std::string>& values) = 0;
     // A lasting identity for a player who signed in without an account.
     virtual CloudAnswer AnonymousPlayerId() = 0;
+    // The identity of the player's own account on this store ("playerId"), once the store has
+    // accepted the account's credentials. A store without accounts refuses.
+    virtual CloudAnswer AccountPlayerId() {
+        return CloudAnswer::Failure("this cloud store has no player accounts");
+    }
 };

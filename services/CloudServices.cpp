@@ -110,3 +110,15 @@ void CloudServices::SignInAnonymously(SignInDone done) {
             if (done) done(answer.ok, answer.error);
         });
 }
+
+void CloudServices::RequestAccount(AccountDone done) {
+    Run([](CloudKeyValueBackend& b) { return b.AccountPlayerId(); },
+        [done](const CloudAnswer& answer) {
+            if (!done) return;
+            auto id = answer.values.find("playerId");
+            if (answer.ok && id != answer.values.end() && !id->second.empty())
+                done(true, id->second);
+            else
+                done(false, answer.ok ? "the store gave no identity" : answer.error);
+        });
+}

@@ -42,9 +42,14 @@ public:
     void SignOut() { playerId_.clear(); }
     // Signs in with the lasting anonymous identity of this device.
     void SignInAnonymously(SignInDone done);
+    // Asks the store to accept the player's own account, without signing in: `done` gets the
+    // account's identity (for SignIn) or why it was refused.
+    using AccountDone = std::function<void(bool ok, const std::string& identityOrError)>;
+    void RequestAccount(AccountDone done);
 
     void LoadValues(std::vector<std::string> keys, AnswerDone done);
-    // Replaces the stored values of the given keys unconditionally.
+    // Replaces the stored values of the given keys. A store that tracks versions refuses (answer
+    // `conflict`) when another device has written since this one last loaded them.
     void SaveValues(std::map<std::string, std::string> values, AnswerDone done);
 
     void SetFaults(const CloudFaults& faults) { faults_ = faults; }

@@ -435,6 +435,30 @@ void SetUpLooks(engine::SdlSceneRenderer& renderer, engine::LookTable& looks,
         {"coin", {0.95f, 0.78f, 0.2f, 1}},
         {"popup_backdrop", {1, 1, 1, 1}},
         {"popup_panel", {0.28f, 0.24f, 0.3f, 0.97f}},
+        // The menu: stars, locks and mode looks carry their meaning in the authored tint.
+        {"star_on", {1, 1, 1, 1}},
+        {"star_off", {1, 1, 1, 1}},
+        {"icon_gold", {0.95f, 0.78f, 0.2f, 1}},
+        {"icon_gem", {0.35f, 0.8f, 0.95f, 1}},
+        {"icon_energy", {0.45f, 0.85f, 0.3f, 1}},
+        {"icon_lock", {0.25f, 0.22f, 0.2f, 1}},
+        {"level_locked", {0.42f, 0.42f, 0.44f, 1}},
+        {"level_unlocked", {0.3f, 0.55f, 0.32f, 1}},
+        {"level_selected", {0.98f, 0.85f, 0.45f, 1}},
+        {"stage_1", {0.78f, 0.88f, 0.7f, 1}},
+        {"info_panel", {0.86f, 0.8f, 0.66f, 1}},
+        {"button_play", {0.2f, 0.5f, 0.25f, 1}},
+        {"button_arrow", {0.45f, 0.32f, 0.2f, 1}},
+        {"currency_panel", {0.12f, 0.1f, 0.1f, 0.75f}},
+        {"timer_panel", {0.12f, 0.1f, 0.1f, 0.75f}},
+        {"notice_panel", {0.28f, 0.24f, 0.3f, 0.97f}},
+        {"loading_backdrop", {0.08f, 0.07f, 0.1f, 1}},
+        {"tab_active", {0.62f, 0.2f, 0.15f, 1}},
+        {"tab_inactive", {0.12f, 0.1f, 0.1f, 0.9f}},
+        {"mode_campaign_on", {0.35f, 0.62f, 0.38f, 1}},
+        {"mode_campaign_off", {0.3f, 0.34f, 0.3f, 1}},
+        {"mode_endless_on", {0.62f, 0.35f, 0.3f, 1}},
+        {"mode_endless_off", {0.34f, 0.3f, 0.3f, 1}},
     };
 }
 
@@ -539,7 +563,9 @@ private:
                     break;
                 case Kind::Key: {
                     const std::string how = std::string("key ") + SDL_GetKeyName(e.key);
-                    if (e.key == SDLK_ESCAPE) {
+                    if (e.key == SDLK_F12) {
+                        shotWanted_ = true;
+                    } else if (e.key == SDLK_ESCAPE) {
                         Navigate(Nav::Back, how);
                     } else if (Nav nav = NavOfKey(e.key); nav != Nav::None) {
                         Navigate(nav, how);
@@ -642,7 +668,7 @@ private:
 
     // A frame around the focused button, while keys or a controller lead.
     void DrawFocus() {
-        engine::Button* b = focus_.shown() ? focus_.Focused(f_.renderer.widgets()) : nullptr;
+        engine::Button* b = focus_.shown() ? focus_.Follow(f_.renderer.widgets()) : nullptr;
         const std::string name = b ? b->gameObject()->name() : "";
         if (name != focusName_) {
             focusName_ = name;
@@ -691,7 +717,10 @@ private:
                 exitCode_ = 1;
             }
         }
-        if (options_.shotEvery > 0 && gameTime >= shots_ * options_.shotEvery) {
+        // Game time stands still under a popup: F12 takes a picture whenever it is pressed.
+        const bool every = options_.shotEvery > 0 && gameTime >= shots_ * options_.shotEvery;
+        if ((every || shotWanted_) && !options_.shotDir.empty()) {
+            shotWanted_ = false;
             char name[32];
             std::snprintf(name, sizeof name, "/shot-%03d.bmp", shots_++);
             if (f_.window.SaveScreenshot(options_.shotDir + name, error))
@@ -719,7 +748,7 @@ private:
     std::string scene_, focusName_;
     double matchStart_ = 0;
     Clock::time_point loopStart_, last_;
-    bool running_ = true, shot_ = false, paused_ = false, focused_ = true;
+    bool running_ = true, shot_ = false, paused_ = false, focused_ = true, shotWanted_ = false;
     int shots_ = 0;
     int exitCode_ = 0;
 };

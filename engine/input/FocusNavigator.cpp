@@ -41,6 +41,11 @@ bool Before(const FocusNavigator::Reach& a, const FocusNavigator::Reach& b) {
     return ra.x < rb.x;
 }
 
+bool ClosesOrGoesBack(const Button& b) {
+    const std::string& name = b.gameObject()->name();
+    return name.find("Close") != std::string::npos || name.find("Back") != std::string::npos;
+}
+
 // How far apart two ranges are (0 when they overlap).
 float Gap(float a0, float a1, float b0, float b1) {
     return std::max({0.0f, b0 - a1, a0 - b1});
@@ -90,7 +95,12 @@ std::vector<FocusNavigator::Reach> FocusNavigator::Reachable(
 Button* FocusNavigator::Ensure(const std::vector<Reach>& reach) {
     if (reach.empty()) return nullptr;
     if (Button* f = focused_.Get(); f && Find(reach, f)) return nullptr;
-    const Reach& first = *std::min_element(reach.begin(), reach.end(), Before);
+    // A popup's close button is Back's; the focus starts on what the popup offers.
+    std::vector<Reach> offered;
+    for (const Reach& r : reach)
+        if (!ClosesOrGoesBack(*r.button)) offered.push_back(r);
+    const std::vector<Reach>& from = offered.empty() ? reach : offered;
+    const Reach& first = *std::min_element(from.begin(), from.end(), Before);
     focused_ = first.button;
     return first.button;
 }
@@ -140,11 +150,17 @@ Button* FocusNavigator::Choose(const std::vector<GameObject*>& widgets) {
 Button* FocusNavigator::Back(const std::vector<GameObject*>& widgets) {
     const std::vector<Reach> reach = Reachable(widgets);
     for (auto it = reach.rbegin(); it != reach.rend(); ++it) {
-        const std::string& name = it->button->gameObject()->name();
-        if (name.find("Close") != std::string::npos || name.find("Back") != std::string::npos)
-            return it->button->Press() ? it->button : nullptr;
+        if (ClosesOrGoesBack(*it->button)) return it->button->Press() ? it->button : nullptr;
     }
     return nullptr;
+}
+
+Button* FocusNavigator::Follow(const std::vector<GameObject*>& widgets) {
+    if (!shown_) return Focused(widgets);
+    const std::vector<Reach> reach = Reachable(widgets);
+    Ensure(reach);
+    Button* f = focused_.Get();
+    return f && Find(reach, f) ? f : nullptr;
 }
 
 Button* FocusNavigator::Focused(const std::vector<GameObject*>& widgets) const {

@@ -40,6 +40,9 @@ public:
 
     // The focused button while it is still reachable, else null.
     Button* Focused(const std::vector<GameObject*>& widgets) const;
+    // While the highlight shows, a focus that went out of reach (under a popup that opened, on a
+    // page that closed) moves to the first button; the focused button or null.
+    Button* Follow(const std::vector<GameObject*>& widgets);
     // The highlight shows once keys or a controller moved the focus; the mouse hides it.
     bool shown() const { return shown_; }
     void Hide() { shown_ = false; }

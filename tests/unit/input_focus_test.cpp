@@ -105,7 +105,11 @@ TEST_F(FocusNavigatorTest, APopupKeepsTheFocusAndBackClosesTheTopOne) {
     AddButton("Ok", {300, 100}, {100, 50}, popup);
     AddButton("Close", {800, 400}, {50, 50}, popup);
     EXPECT_EQ(nav_.Focused(Drawn()), nullptr);
-    EXPECT_EQ(Move(NavDirection::Left), "Close");
+    // The highlight follows into the popup on its own, onto what it offers rather than its
+    // close button, though that is higher up.
+    ASSERT_NE(nav_.Follow(Drawn()), nullptr);
+    EXPECT_EQ(nav_.Focused(Drawn())->gameObject()->name(), "Ok");
+    EXPECT_EQ(Move(NavDirection::Right), "Close");
     EXPECT_EQ(Move(NavDirection::Left), "Ok");
     Button* back = FocusNavigator::Back(Drawn());
     ASSERT_NE(back, nullptr);

@@ -683,7 +683,7 @@ private:
         const float w = std::abs(c.x - a.x), h = std::abs(c.y - a.y);
         const float t = std::max(2.0f, std::round(layout.scale * 5));
         SDL_Renderer* sdl = f_.window.renderer();
-        SDL_SetRenderDrawColor(sdl, 255, 226, 90, 255);
+        SDL_SetRenderDrawColor(sdl, 110, 235, 255, 255);
         for (float i = 0; i < t; ++i) {
             const SDL_FRect edge{x0 - t + i, y0 - t + i, w + 2 * (t - i), h + 2 * (t - i)};
             SDL_RenderDrawRectF(sdl, &edge);

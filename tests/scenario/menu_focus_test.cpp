@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "battle/Monster.h"
+#include "battle/Tower.h"
+#include "core/CommonFunction.h"
 #include "core/GameData.h"
 #include "core/PlayerResources.h"
 #include "engine/GameObject.h"
@@ -14,6 +17,7 @@
 #include "ui/CampaignPopup.h"
 #include "ui/MainMenuUIManager.h"
 #include "ui/PopupManager.h"
+#include "ui/WaveClearPopup.h"
 
 namespace {
 
@@ -116,6 +120,42 @@ TEST_F(MenuFocusTest, EnterOnALevelPlaysItFromTheMenu) {
     EXPECT_EQ(world().scenes().activeSceneName(), "Gameplay");
     EXPECT_EQ(PlayerResources::Instance->Energy,
               energy - Quarlow::TowerDefense::GameData::Instance->IngameData->ENERGY_PER_CAMPAIGN);
+}
+
+// In a match the level-up choice takes the d-pad: its backdrop keeps the focus on its three
+// offers, and Choose takes one and lets the fight go on.
+TEST_F(MenuFocusTest, TheLevelUpChoiceTakesTheFocusAndAPick) {
+    StartMatch();
+    auto* tower = world().FindObjectOfType<Quarlow::TowerDefense::Tower>(true);
+    ASSERT_NE(tower, nullptr);
+    const int level = tower->CurrentLevel();
+    tower->currentEXP =
+        static_cast<float>(Quarlow::TowerDefense::CommonFunction::GetRequiredEXP(level)) - 1;
+    Quarlow::TowerDefense::Monster* prey = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (auto* m : ActiveMonsters())
+                if (!m->isDead) prey = m;
+            return prey != nullptr;
+        },
+        30));
+    Kill(prey);
+    ASSERT_TRUE(
+        RunUntil([] { return PopupManager::Instance->IsPopupShown(PopupType::WaveClear); }, 2));
+
+    const std::string first = Quarlow::UI::WaveClearPopup::ButtonName(0);
+    const std::string second = Quarlow::UI::WaveClearPopup::ButtonName(1);
+    auto leaf = [](const std::string& named) { return named.substr(named.find('/') + 1); };
+    EXPECT_EQ(leaf(Move(NavDirection::Down)), first);
+    EXPECT_EQ(leaf(Move(NavDirection::Right)), second);
+    // Nothing of the HUD under the choice (speed, hero skill, settings) takes the focus.
+    for (NavDirection d : {NavDirection::Up, NavDirection::Right, NavDirection::Right,
+                           NavDirection::Down, NavDirection::Left, NavDirection::Left})
+        EXPECT_EQ(leaf(Move(d)).rfind("SkillButton", 0), 0u);
+    for (int i = 0; i < 3 && leaf(Focused()) != first; ++i) Move(NavDirection::Left);
+    EXPECT_EQ(leaf(Choose()), first);
+    EXPECT_FALSE(PopupManager::Instance->IsPopupShown(PopupType::WaveClear));
+    EXPECT_EQ(tower->CurrentLevel(), level + 1);
 }
 
 }  // namespace

@@ -72,7 +72,6 @@ struct PlayOptions {
     std::string screenshotFile;
     std::optional<double> quitAfter;
     bool stats = false;
-    bool levelGiven = false;
     int stress = 0;
     // "-": standard output.
     std::string dumpFile;
@@ -109,7 +108,6 @@ std::string ParseOptions(const Cli& cli, PlayOptions& o) {
     } else if (cli.Has("level")) {
         if (!ParseNumber(cli.Get("level"), o.match.level) || o.match.level < 1)
             return "--level takes a campaign level from 1, not '" + cli.Get("level") + "'";
-        o.levelGiven = true;
     } else {
         o.menu = true;
     }
@@ -167,24 +165,9 @@ std::string SetUpMenu(GameSession& session, bool keepProgress) {
     return session.OpenMainMenu();
 }
 
-// The furthest campaign level the player reached (numbered from 1), kept inside the campaign:
-// past the last level it is the last one.
-int FurthestLevel(StageData& campaign, const PlayerResources& player) {
-    int level = std::max(0, player.PlayerStage) * StageData::LEVELS_PER_STAGE +
-                std::clamp(player.PlayerLevel, 0, StageData::LEVELS_PER_STAGE - 1) + 1;
-    auto exists = [&](int n) {
-        LevelInfo* info = campaign.Find((n - 1) / StageData::LEVELS_PER_STAGE,
-                                        (n - 1) % StageData::LEVELS_PER_STAGE);
-        return info && info->Level;
-    };
-    while (level > 1 && !exists(level)) --level;
-    return level;
-}
-
-// The game-wide state, the player's save (unless the run opted out), the level (the player's
-// furthest when none was asked for), sound and vibration, and the battle scene. Empty on success,
-// else why the match cannot start.
-std::string SetUpMatch(GameSession& session, SimOptions& o, bool levelGiven, bool keepProgress) {
+// The game-wide state, the player's save (unless the run opted out), the level asked for, sound
+// and vibration, and the battle scene. Empty on success, else why the match cannot start.
+std::string SetUpMatch(GameSession& session, SimOptions& o, bool keepProgress) {
     engine::content::ContentDatabase& db = session.content();
     StageData* campaign = nullptr;
     if (o.mode == SimOptions::Mode::Campaign) {
@@ -199,7 +182,6 @@ std::string SetUpMatch(GameSession& session, SimOptions& o, bool levelGiven, boo
     choice.mode = o.mode == SimOptions::Mode::Endless ? GameMode::Endless : GameMode::Campaign;
     if (o.mode == SimOptions::Mode::Tutorial) choice.scene = STATIC_VALUE::TUTORIAL_SCENE;
     if (campaign) {
-        if (!levelGiven) o.level = FurthestLevel(*campaign, *session.player());
         choice.stage = (o.level - 1) / StageData::LEVELS_PER_STAGE;
         choice.level = (o.level - 1) % StageData::LEVELS_PER_STAGE;
         LevelInfo* info = campaign->Find(choice.stage, choice.level);
@@ -808,8 +790,7 @@ int RunPlayCommand(const Cli& cli) {
     renderer.motion = &session.world().System<engine::MotionHistory>();
     engine::SdlHaptics& motor = InstallDevices(session, options.match.dataDir);
     if (std::string why = options.menu ? SetUpMenu(session, options.keepProgress)
-                                       : SetUpMatch(session, options.match, options.levelGiven,
-                                                    options.keepProgress);
+                                       : SetUpMatch(session, options.match, options.keepProgress);
         !why.empty()) {
         std::fprintf(stderr, "brindle play: %s\n", why.c_str());
         session.Quit();

@@ -36,6 +36,7 @@
 #include "engine/backend/sdl/SdlSceneRenderer.h"
 #include "engine/backend/sdl/SdlText.h"
 #include "engine/backend/sdl/SdlWindow.h"
+#include "engine/input/FocusNavigator.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/LookTable.h"
 #include "engine/render/MotionHistory.h"
@@ -71,7 +72,6 @@ struct PlayOptions {
     std::string screenshotFile;
     std::optional<double> quitAfter;
     bool stats = false;
-    bool levelGiven = false;
     int stress = 0;
     // "-": standard output.
     std::string dumpFile;
@@ -79,6 +79,10 @@ struct PlayOptions {
     double shotEvery = 0;
     // Off only when asked: a game in the window keeps the player's progress.
     bool keepProgress = true;
+    // No match asked for: the game opens at its menu.
+    bool menu = true;
+    // Game frames per drawn frame: a debug switch that plays the same game faster.
+    int fast = 1;
 };
 
 template <class T>
@@ -96,6 +100,7 @@ int Usage(const std::string& problem) {
 
 // Empty on success, else what is wrong with the command line.
 std::string ParseOptions(const Cli& cli, PlayOptions& o) {
+    o.menu = false;
     if (cli.Has("endless")) {
         o.match.mode = SimOptions::Mode::Endless;
     } else if (cli.Has("tutorial")) {
@@ -103,8 +108,11 @@ std::string ParseOptions(const Cli& cli, PlayOptions& o) {
     } else if (cli.Has("level")) {
         if (!ParseNumber(cli.Get("level"), o.match.level) || o.match.level < 1)
             return "--level takes a campaign level from 1, not '" + cli.Get("level") + "'";
-        o.levelGiven = true;
+    } else {
+        o.menu = true;
     }
+    if (cli.Has("fast") && (!ParseNumber(cli.Get("fast"), o.fast) || o.fast < 1 || o.fast > 16))
+        return "--fast takes a number of game frames per drawn frame from 1 to 16";
     o.match.seed = static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
     if (cli.Has("seed") && !ParseNumber(cli.Get("seed"), o.match.seed))
         return "--seed takes a whole number, not '" + cli.Get("seed") + "'";
@@ -144,24 +152,22 @@ std::string ParseOptions(const Cli& cli, PlayOptions& o) {
     return "";
 }
 
-// The furthest campaign level the player reached (numbered from 1), kept inside the campaign:
-// past the last level it is the last one.
-int FurthestLevel(StageData& campaign, const PlayerResources& player) {
-    int level = std::max(0, player.PlayerStage) * StageData::LEVELS_PER_STAGE +
-                std::clamp(player.PlayerLevel, 0, StageData::LEVELS_PER_STAGE - 1) + 1;
-    auto exists = [&](int n) {
-        LevelInfo* info = campaign.Find((n - 1) / StageData::LEVELS_PER_STAGE,
-                                        (n - 1) % StageData::LEVELS_PER_STAGE);
-        return info && info->Level;
-    };
-    while (level > 1 && !exists(level)) --level;
-    return level;
+// The game-wide state, the player's save (unless the run opted out), sound and vibration, then the
+// main menu. Empty on success, else why the game cannot open.
+std::string SetUpMenu(GameSession& session, bool keepProgress) {
+    if (std::string why = session.MakeGameWideState(); !why.empty()) return why;
+    if (keepProgress)
+        if (std::string why = session.OpenSaves(); !why.empty()) return why;
+    engine::content::ContentDatabase& db = session.content();
+    engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>()->soundTable =
+        db.Get<SoundTable>("audio/sounds");
+    engine::GameObject::Create("VibrationManager")->AddComponent<VibrationManager>();
+    return session.OpenMainMenu();
 }
 
-// The game-wide state, the player's save (unless the run opted out), the level (the player's
-// furthest when none was asked for), sound and vibration, and the battle scene. Empty on success,
-// else why the match cannot start.
-std::string SetUpMatch(GameSession& session, SimOptions& o, bool levelGiven, bool keepProgress) {
+// The game-wide state, the player's save (unless the run opted out), the level asked for, sound
+// and vibration, and the battle scene. Empty on success, else why the match cannot start.
+std::string SetUpMatch(GameSession& session, SimOptions& o, bool keepProgress) {
     engine::content::ContentDatabase& db = session.content();
     StageData* campaign = nullptr;
     if (o.mode == SimOptions::Mode::Campaign) {
@@ -176,7 +182,6 @@ std::string SetUpMatch(GameSession& session, SimOptions& o, bool levelGiven, boo
     choice.mode = o.mode == SimOptions::Mode::Endless ? GameMode::Endless : GameMode::Campaign;
     if (o.mode == SimOptions::Mode::Tutorial) choice.scene = STATIC_VALUE::TUTORIAL_SCENE;
     if (campaign) {
-        if (!levelGiven) o.level = FurthestLevel(*campaign, *session.player());
         choice.stage = (o.level - 1) / StageData::LEVELS_PER_STAGE;
         choice.level = (o.level - 1) % StageData::LEVELS_PER_STAGE;
         LevelInfo* info = campaign->Find(choice.stage, choice.level);
@@ -220,6 +225,58 @@ std::string PressEscape(bool& paused) {
     return paused ? "pause" : "resume";
 }
 
+// What a key or a controller button asks of the widgets.
+enum class Nav { None, Up, Down, Left, Right, Choose, Back, Speed, HeroSkill, Settings };
+
+Nav NavOfKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_UP:
+            return Nav::Up;
+        case SDLK_DOWN:
+            return Nav::Down;
+        case SDLK_LEFT:
+            return Nav::Left;
+        case SDLK_RIGHT:
+            return Nav::Right;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Nav::Choose;
+        default:
+            return Nav::None;
+    }
+}
+
+Nav NavOfPad(engine::WindowEvent::PadButton pad) {
+    using Pad = engine::WindowEvent::PadButton;
+    switch (pad) {
+        case Pad::Up:
+            return Nav::Up;
+        case Pad::Down:
+            return Nav::Down;
+        case Pad::Left:
+            return Nav::Left;
+        case Pad::Right:
+            return Nav::Right;
+        case Pad::A:
+            return Nav::Choose;
+        case Pad::B:
+            return Nav::Back;
+        case Pad::LeftShoulder:
+            return Nav::Speed;
+        case Pad::RightShoulder:
+            return Nav::HeroSkill;
+        case Pad::Start:
+            return Nav::Settings;
+    }
+    return Nav::None;
+}
+
+const char* PadName(engine::WindowEvent::PadButton pad) {
+    static constexpr const char* NAMES[] = {"up", "down",          "left",           "right", "A",
+                                            "B",  "left shoulder", "right shoulder", "start"};
+    return NAMES[static_cast<int>(pad)];
+}
+
 // The desktop keys; returns the button pressed (empty when none).
 std::string PressKey(SDL_Keycode key, bool& paused) {
     std::string name;
@@ -242,7 +299,6 @@ std::string PressKey(SDL_Keycode key, bool& paused) {
             name = WaveClearPopup::ButtonName(static_cast<std::size_t>(index));
             break;
         }
-        case SDLK_ESCAPE:
         case SDLK_p:
             return PressEscape(paused);
         default:
@@ -361,6 +417,30 @@ void SetUpLooks(engine::SdlSceneRenderer& renderer, engine::LookTable& looks,
         {"coin", {0.95f, 0.78f, 0.2f, 1}},
         {"popup_backdrop", {1, 1, 1, 1}},
         {"popup_panel", {0.28f, 0.24f, 0.3f, 0.97f}},
+        // The menu: stars, locks and mode looks carry their meaning in the authored tint.
+        {"star_on", {1, 1, 1, 1}},
+        {"star_off", {1, 1, 1, 1}},
+        {"icon_gold", {0.95f, 0.78f, 0.2f, 1}},
+        {"icon_gem", {0.35f, 0.8f, 0.95f, 1}},
+        {"icon_energy", {0.45f, 0.85f, 0.3f, 1}},
+        {"icon_lock", {0.25f, 0.22f, 0.2f, 1}},
+        {"level_locked", {0.42f, 0.42f, 0.44f, 1}},
+        {"level_unlocked", {0.3f, 0.55f, 0.32f, 1}},
+        {"level_selected", {0.98f, 0.85f, 0.45f, 1}},
+        {"stage_1", {0.78f, 0.88f, 0.7f, 1}},
+        {"info_panel", {0.86f, 0.8f, 0.66f, 1}},
+        {"button_play", {0.2f, 0.5f, 0.25f, 1}},
+        {"button_arrow", {0.45f, 0.32f, 0.2f, 1}},
+        {"currency_panel", {0.12f, 0.1f, 0.1f, 0.75f}},
+        {"timer_panel", {0.12f, 0.1f, 0.1f, 0.75f}},
+        {"notice_panel", {0.28f, 0.24f, 0.3f, 0.97f}},
+        {"loading_backdrop", {0.08f, 0.07f, 0.1f, 1}},
+        {"tab_active", {0.62f, 0.2f, 0.15f, 1}},
+        {"tab_inactive", {0.12f, 0.1f, 0.1f, 0.9f}},
+        {"mode_campaign_on", {0.35f, 0.62f, 0.38f, 1}},
+        {"mode_campaign_off", {0.3f, 0.34f, 0.3f, 1}},
+        {"mode_endless_on", {0.62f, 0.35f, 0.3f, 1}},
+        {"mode_endless_off", {0.34f, 0.3f, 0.3f, 1}},
     };
 }
 
@@ -463,11 +543,24 @@ private:
                 case Kind::Quit:
                     running_ = false;
                     break;
-                case Kind::Key:
-                    if (std::string pressed = PressKey(e.key, paused_); !pressed.empty())
-                        f_.dump.Line("pressed " + pressed + " (key " + SDL_GetKeyName(e.key) + ")");
+                case Kind::Key: {
+                    const std::string how = std::string("key ") + SDL_GetKeyName(e.key);
+                    if (e.key == SDLK_F12) {
+                        shotWanted_ = true;
+                    } else if (e.key == SDLK_ESCAPE) {
+                        Navigate(Nav::Back, how);
+                    } else if (Nav nav = NavOfKey(e.key); nav != Nav::None) {
+                        Navigate(nav, how);
+                    } else if (std::string pressed = PressKey(e.key, paused_); !pressed.empty()) {
+                        f_.dump.Line("pressed " + pressed + " (" + how + ")");
+                    }
+                    break;
+                }
+                case Kind::Pad:
+                    Navigate(NavOfPad(e.pad), std::string("pad ") + PadName(e.pad));
                     break;
                 case Kind::MouseDown:
+                    focus_.Hide();
                     f_.input.MouseDown(f_.renderer.widgets(), at);
                     break;
                 case Kind::MouseMove:
@@ -492,15 +585,91 @@ private:
         }
     }
 
-    // The game's frame (none while paused or unfocused), then what the run plays for the player.
+    bool InMatch() const {
+        const std::string& scene = session_.world().scenes().activeSceneName();
+        return scene == STATIC_VALUE::GAMEPLAY_SCENE || scene == STATIC_VALUE::TUTORIAL_SCENE;
+    }
+
+    // Keys and the controller: the focus moves over the buttons a click could reach and Choose
+    // presses the focused one. Back closes what is on top; in a match, with nothing to close, it
+    // opens the settings (or pauses) as Escape always did there.
+    void Navigate(Nav nav, const std::string& how) {
+        const std::vector<engine::GameObject*>& widgets = f_.renderer.widgets();
+        engine::Button* pressed = nullptr;
+        std::string name;
+        switch (nav) {
+            case Nav::None:
+                return;
+            case Nav::Up:
+            case Nav::Down:
+            case Nav::Left:
+            case Nav::Right: {
+                const auto direction = static_cast<engine::NavDirection>(static_cast<int>(nav) -
+                                                                         static_cast<int>(Nav::Up));
+                focus_.Move(widgets, direction);
+                return;
+            }
+            case Nav::Choose:
+                pressed = focus_.Choose(widgets);
+                break;
+            case Nav::Back:
+                pressed = engine::FocusNavigator::Back(widgets);
+                if (!pressed && InMatch()) name = PressEscape(paused_);
+                break;
+            case Nav::Speed:
+                if (engine::UiQuery::PressButton("SpeedButton")) name = "SpeedButton";
+                break;
+            case Nav::HeroSkill:
+                if (engine::UiQuery::PressButton("ActiveSkillButton")) name = "ActiveSkillButton";
+                break;
+            case Nav::Settings:
+                if (InMatch()) name = PressEscape(paused_);
+                break;
+        }
+        if (pressed) name = pressed->gameObject()->name();
+        if (!name.empty()) f_.dump.Line("pressed " + name + " (" + how + ")");
+    }
+
+    // The game's frames (none while paused or unfocused), then what the run plays for the player.
     void Step(Clock::time_point frameStart) {
         const float delta =
             std::min(MAX_FRAME_DELTA, std::chrono::duration<float>(frameStart - last_).count());
         last_ = frameStart;
-        session_.world().Frame(paused_ || !focused_ ? 0.0f : delta);
-        f_.motor.FrameUpdate();
-        if (policy_) AnswerLevelUp(session_.world(), *policy_, context_);
-        if (options_.stress > 0) stress_.Keep();
+        for (int i = 0; i < options_.fast; ++i) {
+            session_.world().Frame(paused_ || !focused_ ? 0.0f : delta);
+            f_.motor.FrameUpdate();
+            if (policy_) AnswerLevelUp(session_.world(), *policy_, context_);
+            if (options_.stress > 0) stress_.Keep();
+        }
+        if (const std::string& scene = session_.world().scenes().activeSceneName();
+            scene != scene_) {
+            scene_ = scene;
+            f_.dump.Line("scene " + scene);
+        }
+    }
+
+    // A frame around the focused button, while keys or a controller lead.
+    void DrawFocus() {
+        engine::Button* b = focus_.shown() ? focus_.Follow(f_.renderer.widgets()) : nullptr;
+        const std::string name = b ? b->gameObject()->name() : "";
+        if (name != focusName_) {
+            focusName_ = name;
+            if (!name.empty()) f_.dump.Line("focus " + name);
+        }
+        if (!b) return;
+        const engine::Rect r = b->gameObject()->GetComponent<engine::RectTransform>()->rect();
+        const engine::ReferenceLayout& layout = f_.renderer.layout();
+        const engine::Vec2 a = layout.ToDrawable({r.x, r.y});
+        const engine::Vec2 c = layout.ToDrawable({r.x + r.width, r.y + r.height});
+        const float x0 = std::min(a.x, c.x), y0 = std::min(a.y, c.y);
+        const float w = std::abs(c.x - a.x), h = std::abs(c.y - a.y);
+        const float t = std::max(2.0f, std::round(layout.scale * 5));
+        SDL_Renderer* sdl = f_.window.renderer();
+        SDL_SetRenderDrawColor(sdl, 110, 235, 255, 255);
+        for (float i = 0; i < t; ++i) {
+            const SDL_FRect edge{x0 - t + i, y0 - t + i, w + 2 * (t - i), h + 2 * (t - i)};
+            SDL_RenderDrawRectF(sdl, &edge);
+        }
     }
 
     void Draw() {
@@ -514,6 +683,7 @@ private:
         int width = 0, height = 0;
         f_.window.DrawableSize(width, height);
         renderer.Draw(session_.world(), width, height);
+        DrawFocus();
     }
 
     // What the run was asked to record of the drawn frame: the dump, the screenshot, the series.
@@ -529,7 +699,10 @@ private:
                 exitCode_ = 1;
             }
         }
-        if (options_.shotEvery > 0 && gameTime >= shots_ * options_.shotEvery) {
+        // Game time stands still under a popup: F12 takes a picture whenever it is pressed.
+        const bool every = options_.shotEvery > 0 && gameTime >= shots_ * options_.shotEvery;
+        if ((every || shotWanted_) && !options_.shotDir.empty()) {
+            shotWanted_ = false;
             char name[32];
             std::snprintf(name, sizeof name, "/shot-%03d.bmp", shots_++);
             if (f_.window.SaveScreenshot(options_.shotDir + name, error))
@@ -553,9 +726,11 @@ private:
     std::optional<SimPolicy>& policy_;
     SimPickContext context_;
     FrameStats stats_;
+    engine::FocusNavigator focus_;
+    std::string scene_, focusName_;
     double matchStart_ = 0;
     Clock::time_point loopStart_, last_;
-    bool running_ = true, shot_ = false, paused_ = false, focused_ = true;
+    bool running_ = true, shot_ = false, paused_ = false, focused_ = true, shotWanted_ = false;
     int shots_ = 0;
     int exitCode_ = 0;
 };
@@ -614,14 +789,14 @@ int RunPlayCommand(const Cli& cli) {
     if (policy && !policy->KnowsItsSkills(session.content(), &error)) return Usage(error);
     renderer.motion = &session.world().System<engine::MotionHistory>();
     engine::SdlHaptics& motor = InstallDevices(session, options.match.dataDir);
-    if (std::string why =
-            SetUpMatch(session, options.match, options.levelGiven, options.keepProgress);
+    if (std::string why = options.menu ? SetUpMenu(session, options.keepProgress)
+                                       : SetUpMatch(session, options.match, options.keepProgress);
         !why.empty()) {
         std::fprintf(stderr, "brindle play: %s\n", why.c_str());
         session.Quit();
         return 1;
     }
-    dump.Line("level " + std::to_string(options.match.level));
+    if (!options.menu) dump.Line("level " + std::to_string(options.match.level));
     PlayStress stress;
     if (options.stress > 0)
         if (std::string why = stress.Build(session.content(), options.stress); !why.empty()) {

@@ -58,9 +58,8 @@ std::map<std::string, Command> Commands() {
           "POLICY]\n"
           "                    [--screenshot-at SECONDS FILE] [--quit-after SECONDS] [--stats]\n"
           "                    [--stress N] [--dump FILE|-] [--shot-dir DIR --shot-every S]\n"
-          "                    [--no-save]\n"
-          "Opens the game window and plays the player's furthest campaign level, or the match\n"
-          "asked for.\n"
+          "                    [--no-save] [--fast N]\n"
+          "Opens the game window at the main menu, or straight in the match asked for.\n"
           "  --autoplay P     the level-up choices are made by a sim policy (see brindle sim)\n"
           "  --screenshot-at SECONDS FILE  writes the window to FILE (BMP) at that game time\n"
           "  --quit-after S   closes the game after S real seconds\n"
@@ -68,12 +67,17 @@ std::map<std::string, Command> Commands() {
           "  --stress N       keeps N monsters walking on the field (a load test)\n"
           "  --dump FILE|-    writes a line per HUD text drawn, button offered, press and focus\n"
           "                   change\n"
-          "  --shot-dir DIR --shot-every S  a screenshot into DIR every S game seconds\n"
+          "  --shot-dir DIR --shot-every S  a screenshot into DIR every S game seconds (F12: one\n"
+          "                   at once)\n"
           "  --no-save        plays without reading or writing the player's save (by default it\n"
           "                   lives in the persistent data directory, or in --save-dir)\n"
-          "Keys: Space or S speed, Q or E hero skill, 1/2/3 level-up choice, Escape or P\n"
-          "settings (or pause), F11 fullscreen, Ctrl+Q quit. Losing the window's focus pauses\n"
-          "the game and saves.\n",
+          "  --fast N         runs N game frames per drawn frame (1 to 16; a test switch)\n"
+          "Keys: arrows move the focus over the buttons, Enter presses the focused one, Escape\n"
+          "closes a popup (in a match with none open: the settings, or pause); Space or S speed,\n"
+          "Q or E hero skill, 1/2/3 level-up choice, P settings (or pause), F11 fullscreen,\n"
+          "Ctrl+Q quit. A game controller: d-pad or left stick moves the focus, A chooses, B goes\n"
+          "back, the shoulder buttons switch speed and use the hero skill, Start the settings.\n"
+          "Losing the window's focus pauses the game and saves.\n",
           brindle_app::RunPlayCommand,
           {{"play",
             {{"level"},
@@ -88,7 +92,8 @@ std::map<std::string, Command> Commands() {
              {"stress"},
              {"dump"},
              {"shot-dir"},
-             {"shot-every"}},
+             {"shot-every"},
+             {"fast"}},
             {},
             0,
             {{"level", "endless", "tutorial"}}}}}},

@@ -265,7 +265,7 @@ TEST_F(WindowSmoke, ClosingTheWindowSavesLikeSim) {
     EXPECT_EQ(SavedEnergy(*dir_ / "save"), simEnergy);
 }
 
-TEST_F(WindowSmoke, WithNoLevelGivenPlaysTheFurthestCampaignLevel) {
+TEST_F(WindowSmoke, WithNoLevelGivenOpensTheMainMenuWithTheSavedProgress) {
     // The player's save says the furthest level reached is stage 1, level index 3: level 4.
     fs::path save;
     for (const auto& entry : fs::directory_iterator(*dir_ / "save"))
@@ -283,7 +283,12 @@ TEST_F(WindowSmoke, WithNoLevelGivenPlaysTheFurthestCampaignLevel) {
         OnDisplay(x_->display()),
         {"--save-dir", (*dir_ / "save").string(), "play", "--quit-after", "1", "--dump", "-"});
     ASSERT_EQ(play.status, 0) << play.out;
-    EXPECT_NE(play.out.find(" level 4\n"), std::string::npos) << play.out;
+    // The game, not a match: the menu, with the energy the first run's match took.
+    EXPECT_NE(play.out.find(" scene MainMenu\n"), std::string::npos) << play.out;
+    EXPECT_FALSE(std::regex_search(play.out, std::regex(R"((^|\n)\d+\.\d+ level \d)"))) << play.out;
+    EXPECT_NE(play.out.find("text Energy/Text: " + std::to_string(SavedEnergy(*dir_ / "save"))),
+              std::string::npos)
+        << play.out;
 }
 
 TEST(WindowSmokeNoDisplay, SaysSoInOneLineAndFails) {
@@ -368,21 +373,29 @@ TEST(WindowNoSaveWithSaveDir, IsAUsageError) {
 // and key events to it. The game's --dump tells where its buttons are and what it drew.
 class WindowInput : public ::testing::Test {
 protected:
+    // Each test's own folder: the tests of the suite run side by side.
+    virtual std::string ArtefactFolder() const { return "window-artefacts"; }
+    virtual std::vector<std::string> PlayArgs() const {
+        return {"--level", "1", "--seed", "7", "--quit-after", "120", "--stats"};
+    }
     void SetUp() override {
         if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
         // The pictures stay in the build tree for a look after the run.
-        art_ = fs::path(BRINDLE_BINARY).parent_path() / "window-artefacts";
+        art_ = fs::path(BRINDLE_BINARY).parent_path() / ArtefactFolder();
         fs::remove_all(art_);
         fs::create_directories(art_ / "save");
         x_ = std::make_unique<XServer>();
         display_ = x_->display();
         ASSERT_FALSE(display_.empty()) << "the X server did not start";
-        game_ = std::make_unique<Child>(
-            std::vector<std::string>{
-                BRINDLE_BINARY, "--data", BRINDLE_DATA_DIR, "--save-dir", (art_ / "save").string(),
-                "play", "--level", "1", "--seed", "7", "--quit-after", "120", "--stats", "--dump",
-                Dump().string(), "--shot-dir", art_.string(), "--shot-every", "2"},
-            display_, art_ / "out.txt");
+        std::vector<std::string> args{BRINDLE_BINARY,           "--data",
+                                      BRINDLE_DATA_DIR,         "--save-dir",
+                                      (art_ / "save").string(), "play"};
+        for (const std::string& a : PlayArgs()) args.push_back(a);
+        for (const std::string& a :
+             {std::string("--dump"), Dump().string(), std::string("--shot-dir"), art_.string(),
+              std::string("--shot-every"), std::string("2")})
+            args.push_back(a);
+        game_ = std::make_unique<Child>(args, display_, art_ / "out.txt");
         ASSERT_TRUE(game_->started()) << "the game did not start";
     }
     void TearDown() override {
@@ -476,6 +489,170 @@ TEST_F(WindowInput, ClicksAndKeysPlayTheMatch) {
         if (i > 0 && shots[i].colours != shots[i - 1].colours) ++changes;
     }
     EXPECT_GE(changes, static_cast<int>(shots.size()) / 2);
+}
+
+// The game as a player starts it: the menu, a level chosen with the keys and the mouse, the match
+// (played fast, level-ups by a policy), victory, the menu again with what the match brought.
+class WindowGame : public WindowInput {
+protected:
+    std::string ArtefactFolder() const override { return "window-artefacts-game"; }
+    std::vector<std::string> PlayArgs() const override {
+        return {"--seed", "7", "--fast", "8", "--autoplay", "greedy", "--quit-after", "150"};
+    }
+    // The last `buttons` line from `from` on, when it offers `button`: its point.
+    std::smatch Offered(const std::string& button, std::size_t from, double seconds) {
+        const std::regex line(R"(\d+\.\d+ buttons ([^\n]*))");
+        const std::regex at(button + R"(@(\d+),(\d+))");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            text_ = DumpText();
+            const std::string tail = text_.substr(std::min(from, text_.size()));
+            std::string last;
+            for (std::sregex_iterator it(tail.begin(), tail.end(), line), stop; it != stop; ++it)
+                last = (*it)[1].str();
+            lastButtons_ = last;
+            std::smatch m;
+            if (std::regex_search(lastButtons_, m, at)) return m;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {};
+    }
+    std::string lastButtons_;
+};
+
+TEST_F(WindowGame, MenuToALevelToVictoryAndBackToTheMenu) {
+    // Start: the menu, with a new player's currencies and the campaign's play button.
+    ASSERT_FALSE(WaitFor(R"(scene MainMenu[\s\S]*buttons .*PlayButton@)", 20).empty()) << text_;
+    EXPECT_TRUE(std::regex_search(text_, std::regex(R"(text Gold/Text: 0\n)"))) << text_;
+    EXPECT_FALSE(std::regex_search(text_, std::regex(R"((^|\n)\d+\.\d+ level \d)")))
+        << "a match started by itself";
+
+    // Keys: the first arrow shows the focus, the next moves it to the play button, Enter presses.
+    Xdo("key Down");
+    ASSERT_FALSE(WaitFor(R"(focus Campaign)", 5).empty()) << text_;
+    Xdo("key Down");
+    ASSERT_FALSE(WaitFor(R"(focus PlayButton)", 5).empty()) << text_;
+    Xdo("key Return");
+    std::smatch opened = WaitFor(R"(pressed PlayButton \(key Return\))", 5);
+    ASSERT_FALSE(opened.empty()) << text_;
+    const std::size_t popupAt = static_cast<std::size_t>(opened.position(0));
+    // The level popup takes the focus onto its first level; its play button takes a click.
+    ASSERT_FALSE(WaitFor(R"(pressed PlayButton \(key Return\)\n[\s\S]*focus Level1)", 5).empty())
+        << text_;
+    EXPECT_TRUE(std::regex_search(text_, std::regex(R"(text StageText/Text: Stage 1: |Stage 1)")))
+        << text_;
+    std::smatch play = Offered("PlayButton", popupAt, 5);
+    ASSERT_FALSE(play.empty()) << text_;
+    ASSERT_NE(lastButtons_.find("Level1@"), std::string::npos) << lastButtons_;
+    Click(play);
+    ASSERT_FALSE(WaitFor(R"(pressed PlayButton \(click\)\n[\s\S]*scene Gameplay)", 10).empty())
+        << text_;
+
+    // The match to its victory popup.
+    std::smatch won = WaitFor(R"(text Body/Title: Victory)", 100);
+    ASSERT_FALSE(won.empty()) << text_;
+    const std::size_t wonAt = static_cast<std::size_t>(won.position(0));
+    std::smatch menu = Offered("MainMenuButton", wonAt, 10);
+    ASSERT_FALSE(menu.empty()) << text_;
+    // The notice of new skills lies over the result: Escape closes it.
+    if (lastButtons_.find("CloseNewSkillButton@") != std::string::npos) {
+        Xdo("key Escape");
+        ASSERT_FALSE(WaitFor(R"(pressed CloseNewSkillButton \(key Escape\))", 5).empty()) << text_;
+        for (int i = 0; i < 50 && lastButtons_.find("CloseNewSkillButton@") != std::string::npos;
+             ++i)
+            menu = Offered("MainMenuButton", wonAt, 1);
+        ASSERT_EQ(lastButtons_.find("CloseNewSkillButton@"), std::string::npos) << text_;
+    }
+    Click(menu);
+    ASSERT_FALSE(WaitFor(R"(pressed MainMenuButton \(click\)\n[\s\S]*scene MainMenu)", 10).empty())
+        << text_;
+
+    // Back in the menu: the match's gold, and level 2 open in the level popup.
+    ASSERT_FALSE(WaitFor(R"(scene MainMenu\n[\s\S]*text Gold/Text: [1-9]\d*\n)", 5).empty())
+        << text_;
+    const std::size_t backAt = text_.rfind("scene MainMenu");
+    Xdo("key Down");
+    Xdo("key Down");
+    ASSERT_FALSE(WaitFor(R"(scene MainMenu\n[\s\S]*focus PlayButton)", 5).empty()) << text_;
+    Xdo("key Return");
+    ASSERT_FALSE(Offered("Level1", backAt, 5).empty()) << text_;
+    EXPECT_TRUE(std::regex_search(text_.substr(backAt), std::regex(R"(text Level2/Number: 2\n)")))
+        << text_.substr(backAt);
+    // Escape closes the popup; the menu's own buttons are offered again.
+    Xdo("key Escape");
+    ASSERT_FALSE(WaitFor(R"(scene MainMenu\n[\s\S]*pressed Close \(key Escape\))", 5).empty())
+        << text_;
+    Xdo("key ctrl+q");
+    ASSERT_FALSE(WaitFor(R"(closed)", 20).empty()) << text_;
+    EXPECT_GE(SavedEnergy(art_ / "save"), 0) << "closing did not write the save";
+}
+
+// A player who quits and starts again: two runs against the same data directory, the persistent
+// one (no --save-dir, no BRINDLE_SAVE_DIR: the XDG data directory, here a temporary one).
+TEST(WindowTwice, TheSecondRunFindsTheFirstRunsGoldAndStars) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    XServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not report a display";
+    const fs::path dir =
+        fs::temp_directory_path() / ("brindle-window-twice-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    const std::string prefix =
+        "env -u SDL_VIDEODRIVER -u BRINDLE_SAVE_DIR DISPLAY=" + server.display() +
+        " HOME=" + Quote((dir / "home").string()) +
+        " XDG_DATA_HOME=" + Quote((dir / "xdg").string()) + " ";
+
+    // First run: level 1 won, then the window closes (Ctrl+Q) once the victory shows.
+    const fs::path dump = dir / "first.txt";
+    std::string cmd = prefix + Quote(BRINDLE_BINARY) + " --data " + Quote(BRINDLE_DATA_DIR) +
+                      " play --level 1 --seed 7 --fast 8 --autoplay greedy --quit-after 120 "
+                      "--dump " +
+                      Quote(dump.string()) + " >" + Quote((dir / "first-out.txt").string()) +
+                      " 2>&1 & echo $!";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    int pid = 0;
+    ASSERT_EQ(std::fscanf(pipe, "%d", &pid), 1);
+    pclose(pipe);
+    std::string first;
+    for (int i = 0; i < 1000 && first.find("text Body/Title: Victory") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ifstream in(dump);
+        first.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_NE(first.find("text Body/Title: Victory"), std::string::npos) << first;
+    std::system(("DISPLAY=" + server.display() + " xdotool key ctrl+q >/dev/null 2>&1").c_str());
+    // The game is the shell's child, not ours: its last dump line says it saved and closed.
+    for (int i = 0; i < 200 && first.find("closed") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ifstream in(dump);
+        first.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_NE(first.find("closed"), std::string::npos) << first;
+    for (int i = 0; i < 50 && ::kill(pid, 0) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The save is in the XDG data directory, level 1 cleared with its stars.
+    fs::path save;
+    if (fs::is_directory(dir / "xdg"))
+        for (const auto& entry : fs::recursive_directory_iterator(dir / "xdg"))
+            if (entry.path().extension() == ".dat") save = entry.path();
+    ASSERT_FALSE(save.empty()) << "no save under " << dir / "xdg";
+    const std::string record = RunBrindle("", {"save", "show", save.string()}).out;
+    EXPECT_TRUE(std::regex_search(record, std::regex(R"("IsCleared":\s*true)"))) << record;
+    std::smatch gold;
+    ASSERT_TRUE(std::regex_search(record, gold, std::regex(R"("Gold":\s*(\d+))"))) << record;
+    const std::string lastGold = gold[1].str();
+    EXPECT_NE(lastGold, "0") << "the won match brought no gold";
+
+    // Second run: the menu shows the gold the first run's match brought.
+    const ProcessRun second = RunBrindle(prefix, {"play", "--quit-after", "2", "--dump", "-"});
+    ASSERT_EQ(second.status, 0) << second.out;
+    EXPECT_NE(second.out.find(" scene MainMenu\n"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("text Gold/Text: " + lastGold + "\n"), std::string::npos)
+        << "first run's gold " << lastGold << "\n"
+        << second.out;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -30,10 +30,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string
     if (SDL_GetRendererInfo(w->renderer_, &info) == 0)
         w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+    // A game without a controller subsystem still plays with the mouse and keys. Controllers
+    // present now and plugged in later both arrive as device-added events.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        SDL_Log("no game controller support: %s", SDL_GetError());
     return w;
 }
 
 SdlWindow::~SdlWindow() {
+    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     // Video stays initialised until the process ends: quitting it unloads the X11 libraries,
@@ -47,6 +52,40 @@ Vec2 SdlWindow::ToDrawable(int x, int y) const {
     const float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.0f;
     const float sy = wh > 0 ? static_cast<float>(dh) / wh : 1.0f;
     return {x * sx, y * sy};
+}
+
+void SdlWindow::OpenController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* c : controllers_)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) controllers_.push_back(c);
+}
+
+void SdlWindow::StickMoved(const SDL_ControllerAxisEvent& e, std::vector<WindowEvent>& out) {
+    using Pad = WindowEvent::PadButton;
+    // Past half-way it is a push; back under a third it is released (no flicker at the edge).
+    constexpr int PUSH = 16384, RELEASE = 10922;
+    int* held = nullptr;
+    Pad negative = Pad::Left, positive = Pad::Right;
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        held = &stickX_;
+    } else if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        // The stick's y grows downward.
+        held = &stickY_;
+        negative = Pad::Up;
+        positive = Pad::Down;
+    }
+    if (!held) return;
+    const int v = e.value;
+    const int now = v >= PUSH ? 1 : v <= -PUSH ? -1 : (v > -RELEASE && v < RELEASE) ? 0 : *held;
+    if (now == *held) return;
+    *held = now;
+    if (now == 0) return;
+    WindowEvent we;
+    we.kind = WindowEvent::Kind::Pad;
+    we.pad = now > 0 ? positive : negative;
+    out.push_back(we);
 }
 
 std::vector<WindowEvent> SdlWindow::PollEvents() {
@@ -98,6 +137,57 @@ std::vector<WindowEvent> SdlWindow::PollEvents() {
                 we.key = e.key.keysym.sym;
                 out.push_back(we);
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                OpenController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                std::erase_if(controllers_, [&](SDL_GameController* c) {
+                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which)
+                        return false;
+                    SDL_GameControllerClose(c);
+                    return true;
+                });
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                StickMoved(e.caxis, out);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN: {
+                using Pad = WindowEvent::PadButton;
+                we.kind = WindowEvent::Kind::Pad;
+                switch (e.cbutton.button) {
+                    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                        we.pad = Pad::Up;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                        we.pad = Pad::Down;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                        we.pad = Pad::Left;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                        we.pad = Pad::Right;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_A:
+                        we.pad = Pad::A;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_B:
+                        we.pad = Pad::B;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                        we.pad = Pad::LeftShoulder;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                        we.pad = Pad::RightShoulder;
+                        break;
+                    case SDL_CONTROLLER_BUTTON_START:
+                        we.pad = Pad::Start;
+                        break;
+                    default:
+                        continue;
+                }
+                out.push_back(we);
+                break;
+            }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     we.kind = WindowEvent::Kind::FocusLost;

@@ -13,13 +13,27 @@ namespace engine {
 // What the window reports to the game loop; F11 (fullscreen) is handled inside, and Ctrl+Q
 // reads as closing the window.
 struct WindowEvent {
-    enum class Kind { Quit, MouseDown, MouseUp, MouseMove, Wheel, Key, FocusLost, FocusGained };
+    enum class Kind {
+        Quit,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        Wheel,
+        Key,
+        FocusLost,
+        FocusGained,
+        Pad
+    };
+    // A game controller's button; a push of the left stick past its dead zone reads as the
+    // d-pad in that direction.
+    enum class PadButton { Up, Down, Left, Right, A, B, LeftShoulder, RightShoulder, Start };
     Kind kind = Kind::Quit;
     // Mouse events: the point in drawable pixels, origin top left (left button only).
     Vec2 point{};
     // Wheel: notches, positive away from the player.
     float wheel = 0;
     SDL_Keycode key = SDLK_UNKNOWN;
+    PadButton pad = PadButton::A;
 };
 
 // A resizable, high-DPI aware window with an accelerated renderer when there is one (the
@@ -51,11 +65,16 @@ public:
 private:
     SdlWindow() = default;
     Vec2 ToDrawable(int x, int y) const;
+    void OpenController(int deviceIndex);
+    void StickMoved(const SDL_ControllerAxisEvent& e, std::vector<WindowEvent>& out);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool fullscreen_ = false;
     bool vsync_ = false;
+    std::vector<SDL_GameController*> controllers_;
+    // The stick's direction on each axis (-1, 0, 1), so that a push reads once until released.
+    int stickX_ = 0, stickY_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "battle/Tower.h"
 #include "core/InGameData.h"
 #include "core/PlayerResources.h"
 #include "engine/GameObject.h"
@@ -9,6 +10,7 @@
 #include "engine/Storage.h"
 #include "engine/Time.h"
 #include "match/GameplayScene.h"
+#include "match/MonsterSpawner.h"
 #include "progress/LoginBookkeeping.h"
 #include "progress/SaveGameManager.h"
 #include "services/CloudServices.h"
@@ -144,6 +146,20 @@ std::string GameSession::StartMatch(const MatchChoice& choice) {
     if (world_->scenes().activeSceneName() != choice.scene) {
         record->Energy += cost;
         return "the scene " + choice.scene + " did not load";
+    }
+    // A scene that built without its tower or its spawner (a missing template or scene file)
+    // would only run out the clock: the content cannot make a match.
+    std::string missing;
+    if (!db_.HasScene(choice.scene)) {
+        missing = "the content has no scenes/" + choice.scene + ".json";
+    } else if (!world_->FindObjectOfType<Quarlow::TowerDefense::Tower>(true)) {
+        missing = "the scene " + choice.scene + " has no tower";
+    } else if (!world_->FindObjectOfType<Quarlow::TowerDefense::MonsterSpawner>(true)) {
+        missing = "the scene " + choice.scene + " has no wave spawner";
+    }
+    if (!missing.empty()) {
+        record->Energy += cost;
+        return "the content cannot make a match: " + missing;
     }
     matchStart_ = engine::Time::time();
     return "";

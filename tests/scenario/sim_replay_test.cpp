@@ -433,6 +433,30 @@ TEST_F(SimTest, DataCheckFailsOnContentThatCannotPlay) {
     }
 }
 
+// Content that cannot make a match is refused with the reason, not played out to a timeout.
+TEST_F(SimTest, ContentThatCannotMakeAMatchIsRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"scenes/Gameplay.json",
+         "the content cannot make a match: the content has no "
+         "scenes/Gameplay.json"},
+        {"templates/tower/tower.json",
+         "the content cannot make a match: the scene Gameplay has no tower"},
+    };
+    for (const auto& [removed, reason] : cases) {
+        SCOPED_TRACE(removed);
+        const fs::path data = dir_ / "broken";
+        fs::remove_all(data);
+        fs::copy(BRINDLE_DATA_DIR, data, fs::copy_options::recursive);
+        fs::remove(data / removed);
+        const fs::path log = dir_ / "stderr";
+        const ProcessRun run =
+            BrindleWith({"sim", "--level", "1", "--seed", "1"}, log.string(), "", data.string());
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(ReadFile(log).find(reason), std::string::npos) << ReadFile(log);
+        EXPECT_EQ(run.out.find("result: timeout"), std::string::npos) << run.out;
+    }
+}
+
 TEST_F(SimTest, BadRequestsAreRefusedWithAReason) {
     struct Case {
         std::vector<std::string> args;

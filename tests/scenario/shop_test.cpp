@@ -13,6 +13,7 @@
 #include "core/PlayerResources.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ui/Widgets.h"
 #include "progress/DateTimeText.h"
@@ -22,7 +23,9 @@
 #include "services/AdManager.h"
 #include "services/AdProvider.h"
 #include "services/Analytics.h"
+#include "services/BuildSettings.h"
 #include "support/CaseNames.h"
+#include "ui/HouseAd.h"
 #include "ui/IngameGoldUI.h"
 #include "ui/OutOfStuffItem.h"
 #include "ui/OutOfStuffPopup.h"
@@ -300,10 +303,12 @@ TEST_P(OutOfStuffTest, OffersTheEntriesOfTheMissingCurrencyOnly) {
         shown.push_back(slot->itemAmountText->text);
     }
     EXPECT_EQ(shown, c.amounts);
-    // Its close button hides only itself: the layer and the pause stay.
+    // Closed with nothing under it, it takes the layer and the pause along.
+    EXPECT_EQ(engine::Time::timeScale(), 0);
     ASSERT_TRUE(PressPath("Menu/Popups/Layer/OutOfStuff/Close"));
     EXPECT_FALSE(popup->IsOpen());
-    EXPECT_TRUE(FindPath("Menu/Popups/Layer")->activeSelf());
+    EXPECT_FALSE(FindPath("Menu/Popups/Layer")->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -392,6 +397,97 @@ TEST_F(ShopTest, APurchaseIsOnTheDeviceBeforeItsPopupShows) {
     EXPECT_GE(Player().Energy, 31) << "the item came with the price";
 }
 
+// The desktop's house ad on the shipped menu: it fails its first load as the settings ask, then
+// plays in the window, and pays only when it has run to its end.
+class HouseAdTest : public GameplayFixture {
+protected:
+    static BuildSettings Settings() {
+        BuildSettings s;
+        s.HouseAdSeconds = 3;
+        s.HouseAdFailedLoads = 1;
+        return s;
+    }
+    void SetUp() override {
+        GameplayFixture::SetUp();
+        AdProvider::Install(&house);
+        Analytics::Recorder().Clear();
+        ASSERT_TRUE(session().LoadContent(std::string(BRINDLE_DATA_DIR)));
+        ASSERT_EQ(session().MakeGameWideState(), "");
+        ASSERT_EQ(session().OpenMainMenu(), "");
+        RunFrames(1);
+    }
+    void TearDown() override {
+        GameplayFixture::TearDown();
+        AdProvider::Install(nullptr);
+    }
+    HouseAdPanel* Panel() const { return world().FindObjectOfType<HouseAdPanel>(); }
+    static void PressGoldAd() {
+        for (ShopItemUI* e : engine::World::Current().FindObjectsOfType<ShopItemUI>())
+            if (e->itemData.iapId == "gold_ad_300") {
+                ASSERT_TRUE(e->purchaseAdObject->GetComponent<engine::Button>()->Press());
+            }
+    }
+    static void PressClose(HouseAdPanel* panel) { ASSERT_TRUE(panel->closeButton->Press()); }
+
+    BuildSettings::ScopedOverride settings{Settings()};
+    HouseAdProvider house;
+};
+
+TEST_F(HouseAdTest, FailsItsFirstLoadThenPaysOnlyWhenWatchedToTheEnd) {
+    EXPECT_FALSE(AdManager::Instance->IsReady()) << "the first load fails";
+    EXPECT_EQ(AdManager::Instance->_rewardRetryAttempt, 1);
+    RunFor(2.2f);
+    ASSERT_TRUE(AdManager::Instance->IsReady()) << "retried after 2 s";
+
+    PlayerResources& player = *PlayerResources::Instance;
+    ASSERT_TRUE(engine::UiQuery::PressButton("ShopTab"));
+    RunFrames(1);
+    PressGoldAd();
+    HouseAdPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->countdownText->text, "Reward in 3");
+    EXPECT_EQ(panel->closeText->text, "Skip");
+    RunFor(1);
+    PressClose(panel);
+    RunFrames(1);
+    EXPECT_EQ(Panel(), nullptr);
+    EXPECT_EQ(player.Gold, 0) << "closed early";
+    EXPECT_FALSE(PopupManager::Instance->IsPopupShown(PopupType::ItemGained));
+
+    ASSERT_TRUE(AdManager::Instance->IsReady()) << "the next ad loaded while this one played";
+    PressGoldAd();
+    panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    RunFor(3.2f);
+    EXPECT_EQ(panel->countdownText->text, "Reward earned");
+    EXPECT_EQ(panel->closeText->text, "Collect");
+    PressClose(panel);
+    RunFrames(1);
+    EXPECT_EQ(player.Gold, 300);
+    EXPECT_EQ(player.TotalGoldFreeDaily, 1);
+    EXPECT_TRUE(PopupManager::Instance->IsPopupShown(PopupType::ItemGained));
+    int impressions = 0;
+    for (const std::string& call : Analytics::Recorder().Calls())
+        impressions += call.rfind("event ad_impression", 0) == 0;
+    EXPECT_EQ(impressions, 1);
+}
+
+TEST_F(HouseAdTest, AnAdWhoseSceneIsUnloadedPaysNothingAndTheNextOneShows) {
+    RunFor(2.2f);
+    ASSERT_TRUE(engine::UiQuery::PressButton("ShopTab"));
+    RunFrames(1);
+    PressGoldAd();
+    ASSERT_NE(Panel(), nullptr);
+    ASSERT_EQ(session().OpenMainMenu(), "");
+    RunFrames(1);
+    EXPECT_EQ(Panel(), nullptr);
+    EXPECT_EQ(PlayerResources::Instance->Gold, 0);
+    ASSERT_TRUE(engine::UiQuery::PressButton("ShopTab"));
+    RunFrames(1);
+    PressGoldAd();
+    EXPECT_NE(Panel(), nullptr) << "the provider is free for the next ad";
+}
+
 TEST(ShopCountdownText, HoursMinutesAndSecondsWithTwoDigits) {
     const std::pair<double, const char*> cases[] = {
         {3599, "00:59:59"},   {3723, "01:02:03"},      {7 * 3600 + 5 * 60 + 3, "07:05:03"},
@@ -416,6 +512,14 @@ TEST_F(DoubleRewardTest, TheVictoryX2PaysThroughTheAdManagerOnce) {
     ads.Finish(true);
     ads.listener->OnRewardedAdReceivedReward();
     EXPECT_EQ(Player().Gold, before + 120);
+    // Out of energy for the next level: the popup over the victory popup closes alone.
+    Popups().OpenOutOfStuffPopup(ItemType::energy, false);
+    auto* outOfStuff = world().FindObjectOfType<OutOfStuffPopup>(true);
+    ASSERT_TRUE(outOfStuff->IsOpen());
+    ASSERT_TRUE(outOfStuff->closeButton->Press());
+    EXPECT_FALSE(outOfStuff->IsOpen());
+    EXPECT_TRUE(Popups().IsPopupShown(PopupType::Victory));
+    EXPECT_EQ(engine::Time::timeScale(), 0);
     // The button is gone; a second request through the manager pays nothing more.
     ads.AnswerLoad(true);
     gold->DoubleRewardAdWatch();

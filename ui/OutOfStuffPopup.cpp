@@ -5,7 +5,6 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "ui/OutOfStuffItem.h"
-#include "ui/PopupManager.h"
 
 namespace Quarlow::UI {
 
@@ -52,16 +51,8 @@ void OutOfStuffPopup::Initialization(ItemType missingType) {
 }
 
 void OutOfStuffPopup::CloseThisPopup() {
-    Close();
-    // Over another popup (the victory popup) the layer and the pause stay for it; opened alone,
-    // an empty paused layer would be all that is left, with nothing to press.
-    PopupManager* popups = PopupManager::Instance.Get();
-    if (!popups) return;
-    for (const PopupObjectData& entry : popups->popupList)
-        if (entry.Popup != PopupType::EndlessMode && entry.PopupObject &&
-            entry.PopupObject->activeSelf())
-            return;
-    popups->CloseAllPopup();
+    // Over the victory popup the layer and the pause stay for it.
+    CloseAlone();
 }
 
 }  // namespace Quarlow::UI

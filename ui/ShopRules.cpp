@@ -116,8 +116,20 @@ void SaveNow() {
 }
 
 void ShowGained(ItemType type, int amount) {
-    if (PopupManager* popups = PopupManager::Instance.Get())
-        popups->OpenRewardPopup({TowerDefense::LevelReward(type, amount)});
+    PopupManager* popups = PopupManager::Instance.Get();
+    if (!popups) return;
+    // Bought in the out-of-stuff popup over the victory popup: replacing everything would take
+    // the finished match's popup away with nothing to leave the scene by.
+    bool keepUnder = false;
+    for (const PopupObjectData& entry : popups->popupList)
+        if (entry.Popup != PopupType::OutOfStuff && entry.Popup != PopupType::ItemGained &&
+            entry.Popup != PopupType::EndlessMode && entry.PopupObject &&
+            entry.PopupObject->activeSelf())
+            keepUnder = true;
+    if (keepUnder)
+        if (engine::GameObject* outOfStuff = popups->FindPopup(PopupType::OutOfStuff))
+            outOfStuff->SetActive(false);
+    popups->OpenRewardPopup({TowerDefense::LevelReward(type, amount)}, !keepUnder);
 }
 
 void RefreshMenu() {

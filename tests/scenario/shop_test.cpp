@@ -30,6 +30,7 @@
 #include "ui/OutOfStuffItem.h"
 #include "ui/OutOfStuffPopup.h"
 #include "ui/PopupManager.h"
+#include "ui/RewardPopup.h"
 #include "ui/ShopItemUI.h"
 #include "ui/ShopPopup.h"
 #include "ui/ShopRules.h"
@@ -518,6 +519,23 @@ TEST_F(DoubleRewardTest, TheVictoryX2PaysThroughTheAdManagerOnce) {
     ASSERT_TRUE(outOfStuff->IsOpen());
     ASSERT_TRUE(outOfStuff->closeButton->Press());
     EXPECT_FALSE(outOfStuff->IsOpen());
+    EXPECT_TRUE(Popups().IsPopupShown(PopupType::Victory));
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    // Energy bought there shows its reward over the victory popup, which stays for the way out.
+    Player().Gem = 100;
+    const int energy = Player().Energy;
+    Popups().OpenOutOfStuffPopup(ItemType::energy, false);
+    OutOfStuffItem* slot = outOfStuff->outOfStuffItems[1].Get();
+    ASSERT_TRUE(slot->gemBuyObject->GetComponent<engine::Button>()->Press());
+    EXPECT_EQ(Player().Energy, energy + 30);
+    EXPECT_EQ(Player().Gem, 80);
+    EXPECT_TRUE(Calls("design out_of_stuff:stamina:energy_gem_30"));
+    EXPECT_TRUE(Popups().IsPopupShown(PopupType::ItemGained));
+    EXPECT_TRUE(Popups().IsPopupShown(PopupType::Victory));
+    EXPECT_FALSE(outOfStuff->IsOpen());
+    auto* reward = world().FindObjectOfType<RewardPopup>(true);
+    ASSERT_TRUE(reward->closeButton->Press());
+    EXPECT_FALSE(Popups().IsPopupShown(PopupType::ItemGained));
     EXPECT_TRUE(Popups().IsPopupShown(PopupType::Victory));
     EXPECT_EQ(engine::Time::timeScale(), 0);
     // The button is gone; a second request through the manager pays nothing more.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -206,6 +207,19 @@ INSTANTIATE_TEST_SUITE_P(Prices, ShopGemTest,
                                            GemCase{"FractionTakesTheWholePart", 49.5f, 50, true, 1},
                                            GemCase{"NoGems", 50, 0, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShopTest, ACurrencyAtItsLimitStaysThereInsteadOfWrapping) {
+    Player().Gem = 50;
+    Player().Gold = INT_MAX - 10;
+    Player().TotalGoldFreeDaily = INT_MAX;
+    EnterShop();
+    ASSERT_TRUE(
+        EntryOf("gold_gem_1500")->purchaseGemObject->GetComponent<engine::Button>()->Press());
+    EXPECT_EQ(Player().Gold, INT_MAX);
+    EXPECT_EQ(Player().Gem, 0);
+    // A day's count at the edge keeps the offer closed rather than wrapping round to open it.
+    EXPECT_FALSE(AdButton(EntryOf("gold_ad_300"))->CanPress());
+}
 
 TEST_F(ShopTest, GoldAdsStopAtTheDailyLimitAndCountDownAcrossTheDayChange) {
     EnterShop();

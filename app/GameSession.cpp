@@ -13,6 +13,8 @@
 #include "match/MonsterSpawner.h"
 #include "progress/LoginBookkeeping.h"
 #include "progress/SaveGameManager.h"
+#include "progress/SpriteDataManager.h"
+#include "services/AdManager.h"
 #include "services/CloudServices.h"
 #include "services/CloudSettings.h"
 #include "startup/GooglePlayManager.h"
@@ -25,6 +27,7 @@ using namespace Quarlow::TowerDefense;
 
 namespace {
 constexpr const char* GAME_DATA_TEMPLATE = "core/game_data";
+constexpr const char* SPRITE_DATA_TEMPLATE = "core/sprite_data";
 // Frames a save load may take before it counts as failed: sign-in, local read, cloud answer.
 constexpr int SAVE_LOAD_FRAMES = 20;
 constexpr int QUIT_FRAMES = 8;
@@ -91,6 +94,10 @@ std::string GameSession::MakeGameWideState() {
     }
     if (!PlayerResources::Instance)
         engine::GameObject::Create("PlayerResources")->AddComponent<PlayerResources>();
+    if (!Quarlow::UI::SpriteDataManager::Instance && db_.HasTemplate(SPRITE_DATA_TEMPLATE))
+        db_.Instantiate(SPRITE_DATA_TEMPLATE);
+    // The rewarded ads of the whole run, over whichever ad provider is installed.
+    if (!AdManager::Instance) engine::GameObject::Create("AdManager")->AddComponent<AdManager>();
     if (!gameData() || !player()) return "the game-wide state could not be made";
     return "";
 }

@@ -44,8 +44,10 @@
 #include "engine/ui/Widgets.h"
 #include "match/MonsterSpawner.h"
 #include "progress/SaveGameManager.h"
+#include "services/AdProvider.h"
 #include "services/AudioManager.h"
 #include "services/VibrationManager.h"
+#include "ui/HouseAd.h"
 #include "ui/PopupManager.h"
 #include "ui/TextDamageUI.h"
 #include "ui/WaveClearPopup.h"
@@ -784,6 +786,12 @@ int RunPlayCommand(const Cli& cli) {
     engine::PointerInput input;
     UiDump dump(options.dumpFile);
 
+    // The desktop's rewarded ads are the house ad; it outlives the session that shows it.
+    Quarlow::UI::HouseAdProvider houseAds;
+    struct Uninstall {
+        ~Uninstall() { AdProvider::Install(nullptr); }
+    } uninstall;
+    AdProvider::Install(&houseAds);
     GameSession session({options.match.seed, options.match.saveDir});
     session.LoadContent(options.match.dataDir);
     if (policy && !policy->KnowsItsSkills(session.content(), &error)) return Usage(error);

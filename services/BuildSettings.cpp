@@ -56,6 +56,10 @@ std::optional<BuildSettings> BuildSettings::LoadFile(const std::string& path, st
         Take(j, "JsonPretty", s.JsonPretty);
         s.EncryptionKeys = TextMap(j, "EncryptionKeys");
         s.EncryptionIVs = TextMap(j, "EncryptionIVs");
+        Take(j, "RewardAdUnitId", s.RewardAdUnitId);
+        Take(j, "AdPlatform", s.AdPlatform);
+        Take(j, "HouseAdSeconds", s.HouseAdSeconds);
+        Take(j, "HouseAdFailedLoads", s.HouseAdFailedLoads);
         return s;
     } catch (const std::exception& e) {
         if (error) *error = path + ": " + e.what();

@@ -18,6 +18,13 @@ struct BuildSettings {
     bool JsonPretty = false;
     std::map<std::string, std::string> EncryptionKeys;
     std::map<std::string, std::string> EncryptionIVs;
+    // The rewarded ads: the ad unit, the mediation platform's name for the revenue report, and
+    // the desktop's house ad: how long it plays, and how many loads fail before one succeeds
+    // (negative: every load fails), so that the retry path can be seen.
+    std::string RewardAdUnitId = "rewarded";
+    std::string AdPlatform = "house";
+    float HouseAdSeconds = 15;
+    int HouseAdFailedLoads = 0;
 
     // Reads one settings file; nullopt (with the reason in `error`) when it cannot be read.
     static std::optional<BuildSettings> LoadFile(const std::string& path, std::string* error);

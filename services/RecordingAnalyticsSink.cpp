@@ -39,3 +39,16 @@ void RecordingAnalyticsSink::ResourceEvent(ResourceFlow flow, const std::string&
     Keep(std::string("resource ") + (flow == ResourceFlow::Source ? "Source" : "Sink") + " " +
          currency + " " + Analytics::Number(amount) + " " + itemType + " " + itemId);
 }
+
+void RecordingAnalyticsSink::NamedEvent(const std::string& name,
+                                        const std::vector<Parameter>& parameters) {
+    std::string line = "event " + name;
+    for (const auto& [key, value] : parameters) {
+        line += " " + key + "=";
+        if (const auto* text = std::get_if<std::string>(&value))
+            line += *text;
+        else
+            line += Analytics::Number(std::get<double>(value));
+    }
+    Keep(std::move(line));
+}

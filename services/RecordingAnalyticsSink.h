@@ -17,6 +17,8 @@ public:
                           const std::string& second, std::optional<int> score) override;
     void ResourceEvent(ResourceFlow flow, const std::string& currency, float amount,
                        const std::string& itemType, const std::string& itemId) override;
+    // "event ad_impression ad_platform=house ... value=0.02 currency=USD"
+    void NamedEvent(const std::string& name, const std::vector<Parameter>& parameters) override;
 
     const std::deque<std::string>& Calls() const { return calls_; }
     void Clear() { calls_.clear(); }

@@ -29,6 +29,10 @@ void RewardedAds::Install(RewardedAds* ads) {
     installed = ads;
 }
 
+bool RewardedAds::IsInstalled() {
+    return installed != nullptr;
+}
+
 void ScriptedRewardedAds::Show(Action onReward, Action onClosed) {
     ++shows;
     if (!ready) {

@@ -22,6 +22,7 @@ public:
     static RewardedAds& Current();
     // nullptr goes back to the default. The service must outlive its installation.
     static void Install(RewardedAds* ads);
+    static bool IsInstalled();
 };
 
 // A stand-in whose ad the caller finishes by hand: tests (and headless play) decide whether the

@@ -13,6 +13,9 @@ public:
     void Open();
     // Hides just this popup (an out-of-stuff close button, a self-closing notice).
     void Close();
+    // Hides this popup; when no other popup of the scene is left on show, the layer and the
+    // pause go too, so that no empty paused layer is left with nothing to press.
+    void CloseAlone();
 };
 
 }  // namespace Quarlow::UI

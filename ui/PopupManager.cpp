@@ -128,10 +128,11 @@ void PopupManager::OpenOutOfStuffPopup(ItemType missingItem, bool closeAllPopup)
     OpenPopupEnum(PopupType::OutOfStuff, closeAllPopup);
 }
 
-void PopupManager::OpenRewardPopup(const std::vector<TowerDefense::LevelReward>& levelRewards) {
+void PopupManager::OpenRewardPopup(const std::vector<TowerDefense::LevelReward>& levelRewards,
+                                   bool closeAllPopup) {
     if (!rewardPopup) rewardPopup = FindReceiver<IRewardPopup>();
     if (IRewardPopup* popup = rewardPopup.Get()) popup->Initialization(levelRewards);
-    OpenPopupEnum(PopupType::ItemGained, true);
+    OpenPopupEnum(PopupType::ItemGained, closeAllPopup);
 }
 
 void PopupManager::OpenEndLessPopup() {

@@ -46,7 +46,9 @@ public:
     void CloseAllPopup();
     void OpenOutOfStuffPopup(ItemType missingItem, bool closeAllPopup) override;
     void OpenLevelUpChoice() override { OpenPopupEnum(PopupType::WaveClear, true); }
-    void OpenRewardPopup(const std::vector<TowerDefense::LevelReward>& levelRewards);
+    // Replaces what is open unless `closeAllPopup` is false (a purchase over the victory popup).
+    void OpenRewardPopup(const std::vector<TowerDefense::LevelReward>& levelRewards,
+                         bool closeAllPopup = true);
     // Neither pauses nor shows the layer: the notice hides itself on a game-time timer.
     void OpenEndLessPopup();
 

@@ -9,6 +9,16 @@ namespace Quarlow::UI {
 void RewardPopup::Describe(engine::content::Schema<RewardPopup>& s) {
     s.Field("levelReward", &RewardPopup::levelReward);
     s.Field("rewardTransform", &RewardPopup::rewardTransform);
+    s.Field("closeButton", &RewardPopup::closeButton);
+}
+
+void RewardPopup::Awake() {
+    if (engine::Button* button = closeButton.Get())
+        closeListener_ = button->onClick.AddListener([this] { CloseAlone(); });
+}
+
+void RewardPopup::OnDestroy() {
+    if (engine::Button* button = closeButton.Get()) button->onClick.RemoveListener(closeListener_);
 }
 
 void RewardPopup::Initialization(const std::vector<TowerDefense::LevelReward>& levelRewards) {

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/WeakRef.h"
 #include "engine/content/References.h"
+#include "engine/ui/Widgets.h"
 #include "ui/BasePopup.h"
 #include "ui/PopupDataReceivers.h"
 
@@ -20,10 +21,17 @@ class RewardPopup : public BasePopup, public IRewardPopup {
 public:
     engine::content::TemplateRef levelReward;
     engine::WeakRef<engine::GameObject> rewardTransform;
+    // Hides just this popup: a purchase made over the victory popup returns to it.
+    engine::WeakRef<engine::Button> closeButton;
 
     static void Describe(engine::content::Schema<RewardPopup>& s);
 
+    void Awake() override;
+    void OnDestroy() override;
     void Initialization(const std::vector<TowerDefense::LevelReward>& levelRewards) override;
+
+private:
+    int closeListener_ = 0;
 };
 
 }  // namespace Quarlow::UI

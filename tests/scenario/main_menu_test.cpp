@@ -132,7 +132,9 @@ TEST_F(MainMenuTest, TabsShowOnePageAtATime) {
     EXPECT_FALSE(Find("Pages/Battle")->activeSelf());
     EXPECT_TRUE(Find("TabBar/ShopTab/Active")->activeSelf());
     EXPECT_FALSE(Find("TabBar/BattleTab/Active")->activeSelf());
-    EXPECT_EQ(TextOf("Pages/Shop/Panel/Text"), "Not open yet");
+    // The shop page is built when shown: one row per currency of the catalogue.
+    ASSERT_NE(Find("Pages/Shop/Panel/Rows"), nullptr);
+    EXPECT_EQ(Find("Pages/Shop/Panel/Rows")->transform().childCount(), 3);
 }
 
 struct EndlessCase {

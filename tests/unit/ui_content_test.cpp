@@ -39,6 +39,11 @@ std::map<std::string, std::string> UiTemplates() {
         text << in.rdbuf();
         files[std::filesystem::relative(e.path(), data).generic_string()] = text.str();
     }
+    // The out-of-stuff popups offer the shop's catalogue.
+    std::ifstream shop(data / "assets/shop.json");
+    std::stringstream text;
+    text << shop.rdbuf();
+    files["assets/shop.json"] = text.str();
     return files;
 }
 
@@ -76,7 +81,7 @@ TEST_F(UiContentTest, TheHudWiresItsManagersPoolsAndPopups) {
     EXPECT_EQ(bar->gameObject()->parent(), HealthBarManager::Instance->gameObject());
 
     PopupManager* popups = PopupManager::Instance.Get();
-    EXPECT_EQ(popups->popupList.size(), 7u);
+    EXPECT_EQ(popups->popupList.size(), 8u);
     for (const auto& entry : popups->popupList) EXPECT_TRUE(entry.PopupObject);
     ASSERT_TRUE(engine::UiQuery::PressButton("SettingButton"));
     EXPECT_TRUE(popups->IsPopupShown(PopupType::Setting));

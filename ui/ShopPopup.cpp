@@ -1,0 +1,71 @@
+#include "ui/ShopPopup.h"
+
+#include <string>
+
+#include "core/PlayerResources.h"
+#include "engine/Log.h"
+#include "engine/content/ContentDatabase.h"
+#include "ui/ShopItemUI.h"
+
+namespace Quarlow::UI {
+
+namespace {
+
+void Arrange(engine::GameObject* obj) {
+    if (!obj) return;
+    if (auto* layout = obj->GetComponent<engine::LayoutGroup>()) layout->Arrange();
+}
+
+}  // namespace
+
+void ShopPopup::OnEnable() {
+    UpdatePackAndItemUI();
+}
+
+void ShopPopup::UpdatePackAndItemUI() {
+    if (engine::ScrollList* list = scrollRect.Get()) list->normalizedPosition = 1;
+    if (engine::Text* text = gemText.Get())
+        if (const PlayerResources* player = PlayerResources::Instance.Get())
+            text->text = std::to_string(player->Gem);
+    DisplayItem();
+}
+
+void ShopPopup::DisplayItem() {
+    for (auto& row : rows_)
+        if (engine::GameObject* obj = row.Get()) engine::Destroy(obj);
+    rows_.clear();
+    engine::GameObject* content = contentTransform.Get();
+    const engine::content::ContentDatabase* db = engine::content::ContentDatabase::Current();
+    if (!shopData || !content || !db || itemPackObject.empty() || itemObject.empty()) {
+        engine::Log::Warning("The shop has no catalogue or templates; it shows no entries");
+        return;
+    }
+    for (const ShopItemData& row : shopData->itemDatas) {
+        engine::GameObject* pack = db->Instantiate(itemPackObject.id, content);
+        if (!pack) return;
+        rows_.emplace_back(pack);
+        for (const ShopItemPriceData& entry : row.itemPrices) {
+            engine::GameObject* item = db->Instantiate(itemObject.id, pack);
+            auto* ui = item ? item->GetComponent<ShopItemUI>() : nullptr;
+            if (!ui) {
+                engine::Log::Warning("The shop's entry template has no ShopItemUI");
+                if (item) engine::Destroy(item);
+                return;
+            }
+            ui->Initialzation(row.itemType, entry);
+        }
+        Arrange(pack);
+    }
+    Arrange(content);
+    relayout_ = isForceUpdateCanvas;
+}
+
+void ShopPopup::LateUpdate() {
+    // Once more at the end of the frame, after the rows' own widgets have settled.
+    if (!relayout_) return;
+    relayout_ = false;
+    for (auto& row : rows_) Arrange(row.Get());
+    Arrange(contentTransform.Get());
+}
+
+}  // namespace Quarlow::UI

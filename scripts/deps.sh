@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   clang-14 libclang-rt-14-dev clang-format-14
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core xvfb xauth xdotool
+  libcurl4-openssl-dev libcpp-httplib-dev
 )
 
 missing=()

@@ -198,7 +198,8 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
         response.error = errorText[0] ? errorText : curl_easy_strerror(code);
     } else if (response.status < 200 || response.status >= 300) {
         response.error = "HTTP " + std::to_string(response.status);
-        if (response.status >= 300 && response.status < 400) response.error += " (redirect not followed)";
+        if (response.status >= 300 && response.status < 400)
+            response.error += " (redirect not followed)";
     } else {
         response.ok = true;
     }

@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/SdlWindow.h"
 
+#include "engine/Application.h"
+
 namespace engine {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string& error, int width,
@@ -30,10 +32,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string
     if (SDL_GetRendererInfo(w->renderer_, &info) == 0)
         w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+    Application::SetBackend(&w->opener_);
     return w;
 }
 
+bool SdlWindow::SystemOpener::OpenURL(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
 SdlWindow::~SdlWindow() {
+    if (Application::backend() == &opener_) Application::SetBackend(nullptr);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     // Video stays initialised until the process ends: quitting it unloads the X11 libraries,
@@ -51,6 +59,13 @@ Vec2 SdlWindow::ToDrawable(int x, int y) const {
 
 std::vector<WindowEvent> SdlWindow::PollEvents() {
     std::vector<WindowEvent> out;
+    // The game asked to quit: the front end closes as when the window is closed, saves included.
+    if (Application::QuitRequested()) {
+        Application::ClearQuitRequest();
+        WindowEvent quit;
+        quit.kind = WindowEvent::Kind::Quit;
+        out.push_back(quit);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         WindowEvent we;

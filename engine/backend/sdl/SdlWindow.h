@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -49,6 +50,12 @@ public:
     void Present();
 
 private:
+    // Opens addresses with the desktop's handler while the window is open.
+    class SystemOpener : public ApplicationBackend {
+    public:
+        bool OpenURL(const std::string& url) override;
+    };
+
     SdlWindow() = default;
     Vec2 ToDrawable(int x, int y) const;
 
@@ -56,6 +63,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool fullscreen_ = false;
     bool vsync_ = false;
+    SystemOpener opener_;
 };
 
 }  // namespace engine

@@ -20,10 +20,14 @@
 #include "engine/Time.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/Schema.h"
+#include "progress/SaveGameManager.h"
 #include "scenario/GameplayFixture.h"
 #include "services/Analytics.h"
 #include "services/BuildSettings.h"
 #include "services/CloudServices.h"
+#include "startup/AnalyticsStartup.h"
+#include "startup/GameServicesManager.h"
+#include "startup/SaveLoadStartup.h"
 #include "startup/StartSceneManager.h"
 #include "startup/StartupService.h"
 
@@ -131,7 +135,7 @@ TEST_F(StartupSceneTest, CompletesOncePerRunAndAReturningPlayerGoesToTheMenu) {
     }
 }
 
-TEST_F(StartupSceneTest, StartGameEndsInTheMenuWithTheSaveLoaded) {
+TEST_F(StartupSceneTest, StartGameReachesTheTutorialThenTheMenuWithTheSaveKept) {
     LoadShipped();
     ASSERT_EQ(session().StartGame(), "");
     EXPECT_EQ(Active(), STATIC_VALUE::TUTORIAL_SCENE);
@@ -143,6 +147,22 @@ TEST_F(StartupSceneTest, StartGameEndsInTheMenuWithTheSaveLoaded) {
     ASSERT_EQ(session().StartGame(), "");
     EXPECT_EQ(Active(), STATIC_VALUE::MAINMENU_SCENE);
     EXPECT_EQ(PlayerResources::Instance->Gold, 4321);
+}
+
+TEST_F(StartupSceneTest, ReopeningTheStartSceneKeepsOneOfEachLongLivedManager) {
+    LoadShipped();
+    ASSERT_NE(EnterStart(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Active() != "Start"; }, 5));
+    GameSave::SaveGameManager* saves = GameSave::SaveGameManager::instance.Get();
+    ASSERT_NE(saves, nullptr);
+    EXPECT_TRUE(GameServicesManager::Instance->started());
+    world().scenes().LoadScene("Start");
+    RunFrames(3);
+    EXPECT_EQ(world().FindObjectsOfType<SaveLoadStartup>().size(), 1u);
+    EXPECT_EQ(world().FindObjectsOfType<AnalyticsStartup>().size(), 1u);
+    EXPECT_EQ(world().FindObjectsOfType<GameServicesManager>().size(), 1u);
+    EXPECT_EQ(world().FindObjectsOfType<GameSave::SaveGameManager>().size(), 1u);
+    EXPECT_EQ(GameSave::SaveGameManager::instance.Get(), saves);
 }
 
 TEST_F(StartupSceneTest, AServiceThatNeverReportsReadyIsNamedAndStartUpGoesOn) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -235,6 +236,16 @@ TEST_F(UpdateOfferTest, OpensOverTheMenuAndItsButtonOpensTheDownloadPageAndQuits
     EXPECT_TRUE(offer->updateButton->Press());
     EXPECT_EQ(system_.opened, std::vector<std::string>{"https://brindle.test.example/download/"});
     EXPECT_TRUE(engine::Application::QuitRequested());
+}
+
+TEST(VersionTicks, CountLocalTimeFromTheStartOfYearOne) {
+    const long long ticks = VersionChecker::LocalTicks();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // 1970-01-01 is day 719162 of the proleptic calendar.
+    const long long localSeconds = ticks / 10000000LL - 719162LL * 86400LL;
+    EXPECT_NEAR(static_cast<double>(localSeconds), static_cast<double>(now + local.tm_gmtoff), 2.0);
 }
 
 TEST(VersionFileAddress, ComposedFromTheBuildSetting) {

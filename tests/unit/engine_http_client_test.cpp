@@ -48,12 +48,14 @@ protected:
 
 TEST_F(HttpClientTest, GetSendsItsHeadersAndHandsTheAnswerToTheGameThread) {
     std::string cacheControl, expect = "unset", method;
+    std::atomic<bool> served{false};
     server.server().Get("/v.txt", [&](const httplib::Request& req, httplib::Response& res) {
         cacheControl = req.get_header_value("Cache-Control");
         if (req.has_header("Expect")) expect = req.get_header_value("Expect");
         method = req.method;
         res.set_header("X-Kind", "version");
         res.set_content("1.3\n", "text/plain");
+        served = true;
     });
     server.Start();
 
@@ -63,7 +65,7 @@ TEST_F(HttpClientTest, GetSendsItsHeadersAndHandsTheAnswerToTheGameThread) {
     bool early = false;
     client.Send(request, [&](const HttpResponse&) { early = true; });
     // Without a frame nothing is delivered, however long the worker has had.
-    for (int i = 0; i < 400 && method.empty(); ++i)
+    for (int i = 0; i < 400 && !served; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(early);

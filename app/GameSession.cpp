@@ -15,11 +15,14 @@
 #include "progress/SaveGameManager.h"
 #include "progress/SpriteDataManager.h"
 #include "services/AdManager.h"
+#include "services/BuildSettings.h"
 #include "services/CloudServices.h"
 #include "services/CloudSettings.h"
 #include "startup/GooglePlayManager.h"
+#include "startup/StartSceneManager.h"
 #include "ui/GameContent.h"
 #include "ui/MenuContent.h"
+#include "ui/StartContent.h"
 
 namespace brindle_app {
 
@@ -48,6 +51,8 @@ void GameSession::RegisterScenes() {
     // then stays in it, as a scene without a builder does.
     if (db_.HasScene(STATIC_VALUE::MAINMENU_SCENE))
         Quarlow::UI::MainMenuScene::Register(world_->scenes(), &db_);
+    if (db_.HasScene(Quarlow::UI::StartScene::NAME))
+        Quarlow::UI::StartScene::Register(world_->scenes(), &db_);
 }
 
 GameSession::~GameSession() {
@@ -132,6 +137,31 @@ void GameSession::UseConfiguredCloud() {
     if (backend) world_->System<CloudServices>().SetBackend(std::move(backend));
 }
 
+std::string GameSession::StartGame() {
+    if (std::string error = MakeGameWideState(); !error.empty()) return error;
+    const std::string start(Quarlow::UI::StartScene::NAME);
+    if (!world_->scenes().HasBuilder(start)) return "the content has no " + start + " scene";
+    UseConfiguredCloud();
+    world_->scenes().LoadScene(start);
+    // Start-up waits at most the services' time-out, then changes scene after its delay.
+    const double seconds = BuildSettings::Current()->StartupServiceTimeoutSeconds +
+                           StartSceneManager::SCENE_CHANGE_DELAY + 1;
+    const int frames = static_cast<int>(seconds / FRAME_TIME) + 10;
+    for (int i = 0; i < frames; ++i) {
+        world_->System<CloudServices>().WaitIdle();
+        world_->Frame(FRAME_TIME);
+        const std::string& active = world_->scenes().activeSceneName();
+        if (active == STATIC_VALUE::MAINMENU_SCENE || active == STATIC_VALUE::TUTORIAL_SCENE) {
+            saves_ = GameSave::SaveGameManager::instance.Get();
+            matchStart_ = engine::Time::time();
+            return "";
+        }
+    }
+    saves_ = GameSave::SaveGameManager::instance.Get();
+    return "start-up did not reach the menu or the tutorial within " + std::to_string(frames) +
+           " frames";
+}
+
 std::string GameSession::StartMatch(const MatchChoice& choice) {
     GameData* game = gameData();
     PlayerResources* record = player();
@@ -173,6 +203,7 @@ std::string GameSession::StartMatch(const MatchChoice& choice) {
 }
 
 void GameSession::EndMatch() {
+    if (!saves_) saves_ = GameSave::SaveGameManager::instance.Get();
     if (saves_) {
         saves_->SaveGame();
         Settle();
@@ -193,6 +224,8 @@ std::string GameSession::OpenMainMenu() {
 }
 
 void GameSession::Quit() {
+    // Start-up makes the coordinator itself when the run began at the start scene.
+    if (!saves_) saves_ = GameSave::SaveGameManager::instance.Get();
     if (!saves_ || quit_) return;
     quit_ = true;
     // The save reads the other objects, so it runs before the world tears them down.

@@ -61,6 +61,12 @@ public:
     // day's login. Empty, else why the save could not load.
     std::string OpenSaves();
 
+    // The game as a player starts it: the game-wide state, then the "Start" scene, whose managers
+    // sign in, load the save, book the day's login and check the version, run frame by frame
+    // until start-up has loaded the tutorial (a new player) or the main menu (a returning one).
+    // Empty, else why it did not get there.
+    std::string StartGame();
+
     // Selects the match, takes its energy when the run keeps progress (as the menu's play button
     // does; the tutorial is free), loads its scene and runs the frame that activates it. A match
     // that cannot start takes nothing. Empty, else why it did not start.

@@ -21,12 +21,33 @@ std::string DateTimeText::Format(TimePoint t) {
     return buf;
 }
 
+namespace {
+
+// Saves written by the phone builds hold the device's own format; the common one among them, the
+// US "12/31/2023 11:59:58 PM", is unambiguous thanks to its AM/PM and is read as well. Day-first
+// formats are not: 05/12 could be either date, and a wrong date would move the energy credit.
+bool ParseUsDeviceText(const std::string& text, int& y, int& mo, int& d, int& h, int& mi, int& s) {
+    char half[3] = {0};
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d %2[APM]%n", &mo, &d, &y, &h, &mi, &s,
+                    half, &used) != 7 ||
+        used != static_cast<int>(text.size()))
+        return false;
+    const std::string marker(half);
+    if ((marker != "AM" && marker != "PM") || h < 1 || h > 12) return false;
+    if (h == 12) h = 0;
+    if (marker == "PM") h += 12;
+    return true;
+}
+
+}  // namespace
+
 std::optional<DateTimeText::TimePoint> DateTimeText::Parse(const std::string& text) {
     int y, mo, d, h, mi, s;
     char tail;
-    if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h,
-                                         &mi, &s, &tail) != 6)
-        return std::nullopt;
+    const bool stored = text.size() == 19 && std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c",
+                                                         &y, &mo, &d, &h, &mi, &s, &tail) == 6;
+    if (!stored && !ParseUsDeviceText(text, y, mo, d, h, mi, s)) return std::nullopt;
     if (y < 1900 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || h < 0 ||
         mi < 0 || s < 0)
         return std::nullopt;

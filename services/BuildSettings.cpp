@@ -60,6 +60,11 @@ std::optional<BuildSettings> BuildSettings::LoadFile(const std::string& path, st
         Take(j, "AdPlatform", s.AdPlatform);
         Take(j, "HouseAdSeconds", s.HouseAdSeconds);
         Take(j, "HouseAdFailedLoads", s.HouseAdFailedLoads);
+        Take(j, "WEB_HOMEPAGE_ADDRESS", s.WEB_HOMEPAGE_ADDRESS);
+        Take(j, "DownloadPageAddress", s.DownloadPageAddress);
+        Take(j, "StartupServiceTimeoutSeconds", s.StartupServiceTimeoutSeconds);
+        Take(j, "VersionConnectTimeoutSeconds", s.VersionConnectTimeoutSeconds);
+        Take(j, "VersionRequestTimeoutSeconds", s.VersionRequestTimeoutSeconds);
         return s;
     } catch (const std::exception& e) {
         if (error) *error = path + ": " + e.what();

@@ -25,6 +25,15 @@ struct BuildSettings {
     std::string AdPlatform = "house";
     float HouseAdSeconds = 15;
     int HouseAdFailedLoads = 0;
+    // The update server's base address, ending in "/"; empty: the built-in one.
+    std::string WEB_HOMEPAGE_ADDRESS;
+    // Where the update offer sends the player for the new version.
+    std::string DownloadPageAddress;
+    // How long start-up waits for a service to report ready before it goes on without it.
+    double StartupServiceTimeoutSeconds = 5;
+    // The version request's limits: the connection, and the whole exchange.
+    double VersionConnectTimeoutSeconds = 5;
+    double VersionRequestTimeoutSeconds = 10;
 
     // Reads one settings file; nullopt (with the reason in `error`) when it cannot be read.
     static std::optional<BuildSettings> LoadFile(const std::string& path, std::string* error);

@@ -16,6 +16,7 @@
 #include "ui/MenuContent.h"
 #include "ui/ResultContent.h"
 #include "ui/ShopContent.h"
+#include "ui/StartContent.h"
 #include "ui/UiContent.h"
 
 void RegisterGameContent() {
@@ -36,5 +37,6 @@ void RegisterGameContent() {
         Quarlow::UI::RegisterResultContent();
         Quarlow::UI::RegisterMenuContent();
         Quarlow::UI::RegisterShopContent();
+        Quarlow::UI::RegisterStartContent();
     });
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "core/GameData.h"
@@ -302,6 +303,32 @@ TEST(DateTimeTextTest, WritesAndReadsLocalTimeToTheSecond) {
     EXPECT_EQ(DateTimeText::CompareLocalDates(LocalTime(2023, 12, 31, 23, 0, 0),
                                               LocalTime(2024, 1, 1, 0, 30, 0)),
               -1);
+}
+
+TEST(DateTimeTextTest, ReadsTheUsDeviceTextOfOlderSavesAndWritesTheStoredForm) {
+    struct Case {
+        const char* text;
+        std::optional<std::chrono::system_clock::time_point> expected;
+    };
+    const Case cases[] = {
+        {"12/31/2023 11:59:58 PM", LocalTime(2023, 12, 31, 23, 59, 58)},
+        {"1/2/2024 9:05:00 AM", LocalTime(2024, 1, 2, 9, 5, 0)},
+        {"3/4/2024 12:00:01 AM", LocalTime(2024, 3, 4, 0, 0, 1)},
+        {"3/4/2024 12:30:00 PM", LocalTime(2024, 3, 4, 12, 30, 0)},
+        // Day-first and 24-hour device texts cannot be told apart from each other.
+        {"25/12/2023 23:59:58", std::nullopt},
+        {"05/12/2023 10:00:00", std::nullopt},
+        {"13/01/2024 1:00:00 PM", std::nullopt},
+        {"2/30/2024 1:00:00 PM", std::nullopt},
+        {"1/2/2024 13:00:00 PM", std::nullopt},
+        {"1/2/2024 0:00:00 AM", std::nullopt},
+        {"1/2/2024 1:00:00 PMx", std::nullopt},
+        {"1/2/2024 1:00:00 XM", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DateTimeText::Parse(c.text), c.expected) << c.text;
+    // Whatever was read, the game writes its own form back.
+    EXPECT_EQ(DateTimeText::Format(*DateTimeText::Parse("12/31/2023 11:59:58 PM")),
+              "2023-12-31 23:59:58");
 }
 
 TEST(SpriteDataManagerTest, IconPerCurrencyWithGemsForAnythingElse) {

@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/SdlWindow.h"
 
+#include "engine/Application.h"
+
 namespace engine {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string& error, int width,
@@ -34,11 +36,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string
     // present now and plugged in later both arrive as device-added events.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         SDL_Log("no game controller support: %s", SDL_GetError());
+    Application::SetBackend(&w->opener_);
     return w;
+}
+
+bool SdlWindow::SystemOpener::OpenURL(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
 }
 
 SdlWindow::~SdlWindow() {
     for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+    if (Application::backend() == &opener_) Application::SetBackend(nullptr);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     // Video stays initialised until the process ends: quitting it unloads the X11 libraries,
@@ -90,6 +98,13 @@ void SdlWindow::StickMoved(const SDL_ControllerAxisEvent& e, std::vector<WindowE
 
 std::vector<WindowEvent> SdlWindow::PollEvents() {
     std::vector<WindowEvent> out;
+    // The game asked to quit: the front end closes as when the window is closed, saves included.
+    if (Application::QuitRequested()) {
+        Application::ClearQuitRequest();
+        WindowEvent quit;
+        quit.kind = WindowEvent::Kind::Quit;
+        out.push_back(quit);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         WindowEvent we;

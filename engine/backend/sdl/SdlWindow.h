@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -63,6 +64,12 @@ public:
     void Present();
 
 private:
+    // Opens addresses with the desktop's handler while the window is open.
+    class SystemOpener : public ApplicationBackend {
+    public:
+        bool OpenURL(const std::string& url) override;
+    };
+
     SdlWindow() = default;
     Vec2 ToDrawable(int x, int y) const;
     void OpenController(int deviceIndex);
@@ -75,6 +82,7 @@ private:
     std::vector<SDL_GameController*> controllers_;
     // The stick's direction on each axis (-1, 0, 1), so that a push reads once until released.
     int stickX_ = 0, stickY_ = 0;
+    SystemOpener opener_;
 };
 
 }  // namespace engine

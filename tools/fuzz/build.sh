@@ -13,7 +13,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir "$build" -L fuzz --output-on-failure
 if [[ "${1:-}" == "fuzz" ]]; then
   seconds="${2:-60}"
-  for harness in save_file save_text content_file; do
+  for harness in save_file save_text content_file version_body; do
     work="$build/corpus-$harness"
     mkdir -p "$work"
     "$build/${harness}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \

@@ -12,6 +12,7 @@
 #include "progress/LoginBookkeeping.h"
 #include "progress/SaveGameManager.h"
 #include "services/CloudServices.h"
+#include "skills/AbilityTreeManager.h"
 #include "ui/GameContent.h"
 #include "ui/MenuContent.h"
 
@@ -103,7 +104,13 @@ std::string GameSession::OpenSaves() {
     if (!loaded) return "the save in " + engine::Storage::PersistentDataPath() + " did not load";
     LoginBookkeeping::Run(*player(), gameData(), std::chrono::system_clock::now());
     gameData()->InitStageData();
+    MakeAbilityTree();
     return "";
+}
+
+void GameSession::MakeAbilityTree() {
+    if (AbilityTreeManager::Instance) return;
+    engine::GameObject::Create("AbilityTreeManager")->AddComponent<AbilityTreeManager>();
 }
 
 std::string GameSession::StartMatch(const MatchChoice& choice) {

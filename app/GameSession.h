@@ -61,6 +61,10 @@ public:
     // day's login. Empty, else why the save could not load.
     std::string OpenSaves();
 
+    // The ability tree's manager, which folds the player's bought entries in on its first frame:
+    // made by OpenSaves once the record has loaded, or by a run that sets the record itself.
+    void MakeAbilityTree();
+
     // Selects the match, takes its energy when the run keeps progress (as the menu's play button
     // does; the tutorial is free), loads its scene and runs the frame that activates it. A match
     // that cannot start takes nothing. Empty, else why it did not start.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "battle/HeroData.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/Widgets.h"
 #include "progress/SaveGameManager.h"
 #include "scenario/GameplayFixture.h"
+#include "skills/AbilityTreeCustom.h"
 #include "skills/AbilityTreeManager.h"
 #include "skills/TowerManager.h"
 #include "ui/AbilityTreeObjectUI.h"
@@ -352,6 +354,47 @@ TEST_F(AbilityTreeTest, TheStoneTowerReachesTheMenusTowerAtOnceAndAtEveryStart) 
     EXPECT_EQ(Player().TowerSkin, "B");
     EXPECT_EQ(MainMenuUIManager::Instance->skeletonAnimation->skin, "B");
     EXPECT_EQ(skins.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the code expects of the shipped tree: unique ids, locks that name entries of the tree,
+// prices that rise with the sub-levels, the custom entries' objects, and the percentage entry's
+// three boosts.
+TEST_F(AbilityTreeTest, TheShippedTreeIsWhatTheCodeExpects) {
+    const auto* tree = GameData::Instance->AbilityTreeList;
+    ASSERT_NE(tree, nullptr);
+    EXPECT_GE(tree->AbilityTreeDatas.size(), 3u);
+    std::set<int> ids;
+    int customs = 0;
+    for (const auto& group : tree->AbilityTreeDatas)
+        for (const AbilityTreeData& e : group.Abilities) {
+            SCOPED_TRACE(e.AbilityName);
+            EXPECT_TRUE(ids.insert(e.AbilityId).second) << "id " << e.AbilityId << " twice";
+            for (int lock : e.AbilityLockId) EXPECT_NE(tree->Find(lock), nullptr) << lock;
+            if (e.AbilityType == Quarlow::TowerDefense::AbilityType::Custom) {
+                ++customs;
+                EXPECT_TRUE(db().HasTemplate(e.CustomAbility.id)) << e.CustomAbility.id;
+                continue;
+            }
+            ASSERT_FALSE(e.ModifyAmountAndPrice.empty());
+            for (std::size_t i = 1; i < e.ModifyAmountAndPrice.size(); ++i) {
+                EXPECT_GT(e.ModifyAmountAndPrice[i].Price, e.ModifyAmountAndPrice[i - 1].Price);
+                EXPECT_GT(e.ModifyAmountAndPrice[i].Amount, e.ModifyAmountAndPrice[i - 1].Amount);
+            }
+        }
+    EXPECT_EQ(customs, 3);
+    engine::GameObject* boost = db().Instantiate("abilities/percent_boost");
+    ASSERT_NE(boost, nullptr);
+    auto* kind = boost->GetComponent<Quarlow::TowerDefense::AbilityTree_UpgradeStats>();
+    ASSERT_NE(kind, nullptr);
+    std::set<Quarlow::TowerDefense::CharacterStats> boosted;
+    for (const auto& b : kind->AbilityUpgradeStats) boosted.insert(b.AbilityStats);
+    using Quarlow::TowerDefense::CharacterStats;
+    EXPECT_EQ(boosted, (std::set<CharacterStats>{CharacterStats::MaxHealth, CharacterStats::Attack,
+                                                 CharacterStats::ExtraEXP}));
 }
 
 }  // namespace

@@ -225,6 +225,28 @@ TEST_F(AbilityTreeTest, AfterARestartTheBoughtEntriesGiveTheSameUpgrade) {
     EXPECT_EQ(BattleTower()->TowerStats().Health, BattleTower()->TowerStats().MaxHealth);
 }
 
+// A battle restarted within its first second: the new tower gets the upgrade once, a second after
+// its own start, not also when the first battle's second runs out.
+TEST_F(AbilityTreeTest, ABattleRestartedEarlyGetsItsUpgradeOnce) {
+    OpenSavesAndMenu([](PlayerResources&) { Own(SHARP_ARROWS, 2, false); });
+    const int bonus = static_cast<int>(Data(SHARP_ARROWS).ModifyAmountAndPrice[1].Amount);
+    ASSERT_EQ(Manager().UpgradeStats.Attack, bonus);
+    skipWaveClear = true;
+    ASSERT_EQ(session().StartMatch({}), "");
+    RunFor(0.6f);
+    ASSERT_EQ(session().StartMatch({}), "");
+    matchStart_ = session().matchStart();
+    RunFrames(1);
+    ASSERT_NE(BattleTower(), nullptr);
+    const int base = BattleTower()->towerData->HeroStats.Attack;
+    RunFor(0.6f);
+    EXPECT_EQ(BattleTower()->TowerStats().Attack, base);
+    RunFor(0.6f);
+    EXPECT_EQ(BattleTower()->TowerStats().Attack, base + bonus);
+    RunFor(2);
+    EXPECT_EQ(BattleTower()->TowerStats().Attack, base + bonus);
+}
+
 TEST_F(AbilityTreeTest, ARequirementBlocksUntilItsEntryIsComplete) {
     OpenSavesAndMenu([](PlayerResources& p) { p.Gold = 100000; });
     OpenUpgrades();
@@ -319,6 +341,17 @@ TEST_F(AbilityTreeTest, TheBattlePlanOpensAFreeChoiceOneSecondIntoEveryBattle) {
         Popups().CloseAllPopup();
         session().OpenMainMenu();
     }
+
+    // A battle restarted within its first second offers the choice a second into the new one.
+    ASSERT_EQ(session().StartMatch({}), "");
+    RunFor(0.6f);
+    ASSERT_EQ(session().StartMatch({}), "");
+    matchStart_ = session().matchStart();
+    RunFor(0.8f);
+    EXPECT_FALSE(Popups().IsPopupShown(PopupType::WaveClear)) << "the first battle's second";
+    RunUntil([] { return PopupManager::Instance->IsPopupShown(PopupType::WaveClear); }, 0.5f);
+    EXPECT_NEAR(MatchTime(), 1.0, 0.05);
+    Popups().CloseAllPopup();
 
     // Not in the tutorial battle.
     ASSERT_EQ(

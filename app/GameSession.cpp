@@ -18,6 +18,7 @@
 #include "services/BuildSettings.h"
 #include "services/CloudServices.h"
 #include "services/CloudSettings.h"
+#include "skills/AbilityTreeManager.h"
 #include "startup/GooglePlayManager.h"
 #include "startup/StartSceneManager.h"
 #include "ui/GameContent.h"
@@ -121,6 +122,7 @@ std::string GameSession::OpenSaves() {
     if (!loaded) return "the save in " + engine::Storage::PersistentDataPath() + " did not load";
     LoginBookkeeping::Run(*player(), gameData(), std::chrono::system_clock::now());
     gameData()->InitStageData();
+    MakeAbilityTree();
     return "";
 }
 
@@ -153,6 +155,8 @@ std::string GameSession::StartGame() {
         const std::string& active = world_->scenes().activeSceneName();
         if (active == STATIC_VALUE::MAINMENU_SCENE || active == STATIC_VALUE::TUTORIAL_SCENE) {
             saves_ = GameSave::SaveGameManager::instance.Get();
+            // The record has loaded: the bought ability-tree entries can be folded in.
+            MakeAbilityTree();
             matchStart_ = engine::Time::time();
             return "";
         }
@@ -160,6 +164,11 @@ std::string GameSession::StartGame() {
     saves_ = GameSave::SaveGameManager::instance.Get();
     return "start-up did not reach the menu or the tutorial within " + std::to_string(frames) +
            " frames";
+}
+
+void GameSession::MakeAbilityTree() {
+    if (AbilityTreeManager::Instance) return;
+    engine::GameObject::Create("AbilityTreeManager")->AddComponent<AbilityTreeManager>();
 }
 
 std::string GameSession::StartMatch(const MatchChoice& choice) {

@@ -66,6 +66,9 @@ public:
     // until start-up has loaded the tutorial (a new player) or the main menu (a returning one).
     // Empty, else why it did not get there.
     std::string StartGame();
+    // The ability tree's manager, which folds the player's bought entries in on its first frame:
+    // made by OpenSaves once the record has loaded, or by a run that sets the record itself.
+    void MakeAbilityTree();
 
     // Selects the match, takes its energy when the run keeps progress (as the menu's play button
     // does; the tutorial is free), loads its scene and runs the frame that activates it. A match

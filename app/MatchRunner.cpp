@@ -7,6 +7,7 @@
 
 #include "app/GameSession.h"
 #include "app/MatchWatch.h"
+#include "app/PlayerProfile.h"
 #include "app/SimPolicy.h"
 #include "core/GameData.h"
 #include "core/PlayerResources.h"
@@ -94,12 +95,31 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
         return false;
     }
 
+    std::optional<PlayerProfile> profile;
+    if (!options_.profile.empty()) {
+        profile = PlayerProfile::Load(options_.profile, options_.dataDir, error);
+        if (!profile) return false;
+    }
+
     if (error = session.MakeGameWideState(); !error.empty()) return false;
     session.player()->HighestLevelId =
         options_.reachedLevelId >= 0 ? options_.reachedLevelId : reachedLevelId;
     // Without a save directory the player is a fresh one in memory and nothing is written.
     if (!options_.saveDir.empty()) {
         if (error = session.OpenSaves(); !error.empty()) return false;
+    }
+    if (profile) {
+        if (error = profile->CheckAgainst(session.gameData()->AbilityTreeList); !error.empty())
+            return false;
+        profile->ApplyTo(*session.player());
+        // As a player does: the menu first, where the entries that act there (the percentage
+        // boosts, the stone tower) take effect, then the match.
+        session.MakeAbilityTree();
+        if (db.HasScene(STATIC_VALUE::MAINMENU_SCENE)) {
+            if (error = session.OpenMainMenu(); !error.empty()) return false;
+        } else {
+            session.world().Frame(GameSession::FRAME_TIME);
+        }
     }
     if (error = session.StartMatch(choice); !error.empty()) {
         session.Quit();

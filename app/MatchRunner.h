@@ -24,6 +24,9 @@ struct SimOptions {
     // Without a save: the furthest campaign level id the player has reached, which decides the
     // skills on offer; below 0, the level before the one played (endless: the whole campaign).
     int reachedLevelId = -1;
+    // A player profile (data/profiles/NAME.json or a file): the ability-tree entries owned and
+    // more. Empty: the player owns nothing, and the match starts straight from the start scene.
+    std::string profile;
     // Game seconds after which a match that has not ended is called off; 0: the mode's default.
     double maxSeconds = 0;
     // Called with a line every 10 s of game time.

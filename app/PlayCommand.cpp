@@ -443,6 +443,16 @@ void SetUpLooks(engine::SdlSceneRenderer& renderer, engine::LookTable& looks,
         {"mode_campaign_off", {0.3f, 0.34f, 0.3f, 1}},
         {"mode_endless_on", {0.62f, 0.35f, 0.3f, 1}},
         {"mode_endless_off", {0.34f, 0.3f, 0.3f, 1}},
+        {"ability", {0.95f, 0.72f, 0.3f, 1}},
+        {"ability_off", {0.45f, 0.42f, 0.4f, 1}},
+        {"ability_custom", {0.55f, 0.75f, 0.95f, 1}},
+        {"ability_custom_off", {0.4f, 0.45f, 0.5f, 1}},
+        {"ability_frame", {0.2f, 0.16f, 0.14f, 1}},
+        {"ability_lock", {0.55f, 0.15f, 0.15f, 1}},
+        {"ability_sub_on", {0.98f, 0.44f, 0.2f, 1}},
+        {"ability_sub_off", {0.55f, 0.5f, 0.55f, 1}},
+        {"ability_detail_back", {0.2f, 0.17f, 0.21f, 1}},
+        {"ability_bought", {0.3f, 0.3f, 0.3f, 1}},
     };
 }
 

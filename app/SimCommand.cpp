@@ -82,6 +82,10 @@ int RunSimCommand(const Cli& cli) {
          options.maxSeconds > MatchRunner::LONGEST_MAX_SECONDS))
         return Usage("--max-seconds takes a positive number of game seconds, at most " +
                      std::to_string(static_cast<long long>(MatchRunner::LONGEST_MAX_SECONDS)));
+    if (cli.Has("profile")) {
+        options.profile = cli.Get("profile");
+        if (options.profile.empty()) return Usage("--profile takes a profile name or file");
+    }
     options.dataDir = ResolveDataDir(cli);
     options.saveDir = cli.saveDir;
     const bool json = cli.Has("json");

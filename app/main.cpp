@@ -101,7 +101,7 @@ std::map<std::string, Command> Commands() {
          {"one match headless",
           "Usage: brindle sim --level N|endless|tutorial --seed S [--policy first|random|greedy|"
           "script:ID,...] [--speed 1|2] [--reached ID] [--json] [--progress] [--events FILE]\n"
-          "       [--max-seconds S]\n"
+          "       [--max-seconds S] [--profile NAME|FILE]\n"
           "Runs one match headless and prints its result.\n"
           "  --level N        campaign level N (1 = stage 1 level 1, 11 = stage 2 level 1),\n"
           "                   endless or tutorial\n"
@@ -113,6 +113,9 @@ std::map<std::string, Command> Commands() {
           "  --speed 1|2      game speed x1 or x2\n"
           "  --reached ID     the furthest level the player has reached, which unlocks the skills\n"
           "                   on offer (default: the level before the one played)\n"
+          "  --profile P      play as a player who owns what profile P says (ability-tree\n"
+          "                   entries, gold): data/profiles/P.json, or a file when P has a /\n"
+          "                   or ends in .json\n"
           "  --json           the result as one JSON object\n"
           "  --progress       a line every 10 s of game time (on stderr with --json)\n"
           "  --events FILE    write the match's timeline (kills, level-ups, boss) to FILE\n"
@@ -126,6 +129,7 @@ std::map<std::string, Command> Commands() {
              {"policy"},
              {"speed"},
              {"reached"},
+             {"profile"},
              {"json", Kind::Switch},
              {"progress", Kind::Switch},
              {"events"},

@@ -1,5 +1,7 @@
 #include "core/CoreContent.h"
 
+#include "core/AbilityTreeData.h"
+#include "core/CharacterStatsContent.h"
 #include "core/GameData.h"
 #include "core/GameMode.h"
 #include "core/InGameData.h"
@@ -44,9 +46,48 @@ void Describe(engine::content::Schema<InGameData>& s) {
     s.Field("BURN_TICK", &InGameData::BURN_TICK).Required().Min(0.01);
 }
 
+inline const engine::content::EnumInfo<AbilityType>& DescribeEnum(AbilityType) {
+    static const engine::content::EnumInfo<AbilityType> info{
+        "AbilityType", {{"Stats", AbilityType::Stats}, {"Custom", AbilityType::Custom}}};
+    return info;
+}
+
+void Describe(engine::content::Schema<AbilityTreePricing>& s) {
+    s.Field("Amount", &AbilityTreePricing::Amount);
+    s.Field("Price", &AbilityTreePricing::Price).Required().Min(0);
+}
+
+void Describe(engine::content::Schema<AbilityTreeData>& s) {
+    s.Field("AbilityId", &AbilityTreeData::AbilityId).Required();
+    s.Field("AbilityCost", &AbilityTreeData::AbilityCost).Required().Min(0);
+    s.Field("AbilityLockId", &AbilityTreeData::AbilityLockId);
+    s.Field("AbilityName", &AbilityTreeData::AbilityName).NonEmpty();
+    s.Field("AbilityDesc", &AbilityTreeData::AbilityDesc);
+    s.Field("AbilityIcon", &AbilityTreeData::AbilityIcon);
+    s.Field("AbilityInactiveIcon", &AbilityTreeData::AbilityInactiveIcon);
+    s.Field("AbilityBackground", &AbilityTreeData::AbilityBackground);
+    s.Field("AbilityInactiveBackground", &AbilityTreeData::AbilityInactiveBackground);
+    s.Field("AbilitySubActive", &AbilityTreeData::AbilitySubActive);
+    s.Field("AbilitySubInactive", &AbilityTreeData::AbilitySubInactive);
+    s.Field("AbilityType", &AbilityTreeData::AbilityType).Required();
+    s.Field("AbilityStats", &AbilityTreeData::AbilityStats);
+    s.Field("ModifyAmountAndPrice", &AbilityTreeData::ModifyAmountAndPrice);
+    s.Field("IsPercent", &AbilityTreeData::IsPercent);
+    s.Field("CustomAbility", &AbilityTreeData::CustomAbility);
+}
+
+void Describe(engine::content::Schema<AbilityTree>& s) {
+    s.Field("Abilities", &AbilityTree::Abilities).NonEmpty();
+}
+
+void Describe(engine::content::Schema<AbilityTreeDataList>& s) {
+    s.Field("AbilityTreeDatas", &AbilityTreeDataList::AbilityTreeDatas);
+}
+
 void Describe(engine::content::Schema<GameData>& s) {
     s.Field("IngameData", &GameData::IngameData).Required();
     s.Field("Stage", &GameData::Stage);
+    s.Field("AbilityTreeList", &GameData::AbilityTreeList);
     s.Field("NotMaxLevelBorderSprite", &GameData::NotMaxLevelBorderSprite);
     s.Field("MaxLevelBorderSprite", &GameData::MaxLevelBorderSprite);
     s.Field("NotMaxLevelTextColor", &GameData::NotMaxLevelTextColor);
@@ -77,6 +118,7 @@ void Describe(engine::content::Schema<IngameGlobalData>& s) {
 
 void RegisterCoreContent() {
     engine::content::AssetRegistry::Register<InGameData>("InGameData");
+    engine::content::AssetRegistry::Register<AbilityTreeDataList>("AbilityTreeDataList");
     engine::content::ComponentRegistry::Register<GameData>("GameData");
     engine::content::ComponentRegistry::Register<IngameGlobalData>("IngameGlobalData");
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/AbilityTreeData.h"
 #include "core/EnergyDisplay.h"
 #include "core/GameMode.h"
 #include "core/InGameData.h"
@@ -24,6 +25,8 @@ public:
     InGameData* IngameData = nullptr;
     // The authored campaign.
     StageData* Stage = nullptr;
+    // The authored ability tree; none in content without one.
+    const AbilityTreeDataList* AbilityTreeList = nullptr;
     // Sprites are named as the widgets name them; the front end looks them up.
     std::string NotMaxLevelBorderSprite;
     std::string MaxLevelBorderSprite;

@@ -8,6 +8,7 @@
 #include "engine/content/EngineComponents.h"
 #include "match/MatchContent.h"
 #include "services/AudioManager.h"
+#include "skills/AbilityTreeContent.h"
 #include "skills/FieldSkillsContent.h"
 #include "skills/SkillBulletsContent.h"
 #include "skills/SkillsContent.h"
@@ -31,6 +32,7 @@ void RegisterGameContent() {
         Quarlow::TowerDefense::RegisterFieldSkillsContent();
         Quarlow::TowerDefense::RegisterSummonSkillsContent();
         Quarlow::TowerDefense::RegisterSubTowerContent();
+        Quarlow::TowerDefense::RegisterAbilityTreeContent();
         AudioManager::RegisterContentTypes();
         Quarlow::UI::RegisterUiContent();
         Quarlow::UI::RegisterChoiceContent();

@@ -10,6 +10,9 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/content/Schema.h"
+#include "ui/AbilityTreeGroup.h"
+#include "ui/AbilityTreeObjectUI.h"
+#include "ui/AbilityTreePopup.h"
 #include "ui/CampaignLevelItem.h"
 #include "ui/CampaignPopup.h"
 #include "ui/CampaignStarItem.h"
@@ -101,6 +104,32 @@ void Describe(Schema<LoadingUI>& s) {
     s.Field("comingText", &LoadingUI::comingText);
 }
 
+void Describe(Schema<AbilityTreePopup>& s) {
+    s.Field("abilityTransform", &AbilityTreePopup::abilityTransform).Required();
+    s.Field("abilityGroup", &AbilityTreePopup::abilityGroup).Required();
+    s.Field("abilityTree", &AbilityTreePopup::abilityTree);
+    s.Field("abilityDetailText", &AbilityTreePopup::abilityDetailText);
+    s.Field("abilityPriceText", &AbilityTreePopup::abilityPriceText);
+    s.Field("horizontalLayout", &AbilityTreePopup::horizontalLayout);
+    s.Field("boughtButtonObject", &AbilityTreePopup::boughtButtonObject);
+    s.Field("priceButtonObject", &AbilityTreePopup::priceButtonObject);
+    s.Field("buyButton", &AbilityTreePopup::buyButton);
+}
+
+void Describe(Schema<AbilityTreeGroup>& s) {
+    s.Field("abilityObject", &AbilityTreeGroup::abilityObject).Required();
+}
+
+void Describe(Schema<AbilityTreeObjectUI>& s) {
+    s.Field("abilityIcon", &AbilityTreeObjectUI::abilityIcon);
+    s.Field("abilityBackground", &AbilityTreeObjectUI::abilityBackground);
+    s.Field("abilityNameText", &AbilityTreeObjectUI::abilityNameText);
+    s.Field("lockObject", &AbilityTreeObjectUI::lockObject);
+    s.Field("buttonObject", &AbilityTreeObjectUI::buttonObject);
+    s.Field("subAbilityObject", &AbilityTreeObjectUI::subAbilityObject);
+    s.Field("subTransform", &AbilityTreeObjectUI::subTransform);
+}
+
 void RegisterMenuContent() {
     using engine::content::ComponentRegistry;
     ComponentRegistry::Register<MainMenuUIManager>("MainMenuUIManager");
@@ -113,6 +142,9 @@ void RegisterMenuContent() {
     ComponentRegistry::Register<CampaignStarCondion>("CampaignStarCondion");
     ComponentRegistry::Register<EndlessModeLockedPopup>("EndlessModeLockedPopup");
     ComponentRegistry::Register<LoadingUI>("LoadingUI");
+    ComponentRegistry::Register<AbilityTreePopup>("AbilityTreePopup");
+    ComponentRegistry::Register<AbilityTreeGroup>("AbilityTreeGroup");
+    ComponentRegistry::Register<AbilityTreeObjectUI>("AbilityTreeObjectUI");
 }
 
 void MainMenuScene::Register(engine::SceneManager& scenes,

@@ -115,6 +115,11 @@ TEST_F(CommandLineTest, UnknownConflictingAndMalformedOptionsAreRefused) {
         {{"play", "--quit-after", "nan"}, 2, "--quit-after", ""},
         {{"play", "--shot-dir", "d", "--shot-every", "inf"}, 2, "--shot-every", ""},
         {{"sim", "--level", "1", "--seed", "1", "--policy", "script:-5"}, 1, "skill -5", ""},
+        {{"sim", "--level", "1", "--seed", "1", "--profile", "nobody"},
+         1,
+         "no profile 'nobody'",
+         ""},
+        {{"sim", "--level", "1", "--seed", "1", "--profile", ""}, 2, "--profile", ""},
         {{"sim", "--level", "1", "--seed", "1", "--policy", "script:999"}, 1, "skill 999", ""},
         {{"sim", "--level", "1", "--seed", "1", "--policy", "script:306,999"}, 1, "skill 999", ""},
         {{"save", "write", "r.json", "f.dat", "--encryption", "maybe"}, 2, "--encryption", save},
@@ -210,6 +215,7 @@ TEST_F(CommandLineTest, EveryOptionInTheHelpIsAccepted) {
           {"--progress"},
           {"--events", (dir_ / "e").string()},
           {"--max-seconds", "1"},
+          {"--profile", "stage1_greedy"},
           {"--level", "endless"}}},
         // Past its options the window cannot open here: status 1, not a usage error.
         {"play",
@@ -238,6 +244,68 @@ TEST_F(CommandLineTest, EveryOptionInTheHelpIsAccepted) {
             EXPECT_EQ(run.status, c.command == "sim" ? 0 : 1) << run.err;
             EXPECT_EQ(run.err.find("Usage:"), std::string::npos) << run.err;
         }
+    }
+}
+
+// A profile plays the match as a player who owns its entries: the tower is stronger from a second
+// in and the free choice of the start comes then; a profile that says something the tree cannot
+// mean is refused with the reason.
+TEST_F(CommandLineTest, AProfileGivesTheTowerTheOwnedUpgrades) {
+    const std::vector<std::string> base = {"sim", "--level",       "1",  "--seed",
+                                           "1",   "--max-seconds", "30", "--json"};
+    auto Run = [&](const std::vector<std::string>& extra) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Outcome run = Brindle(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return nlohmann::json::parse(run.out, nullptr, false);
+    };
+    const auto plain = Run({});
+    const auto fresh = Run({"--profile", "new_player"});
+    const auto owner = Run({"--profile", "everything"});
+    ASSERT_FALSE(plain.is_discarded() || fresh.is_discarded() || owner.is_discarded());
+    EXPECT_EQ(fresh["tower_max_health"], plain["tower_max_health"]);
+    EXPECT_GT(owner["tower_max_health"].get<int>(), plain["tower_max_health"].get<int>());
+    ASSERT_FALSE(owner["picks"].empty());
+    EXPECT_EQ(owner["picks"][0]["time"].get<double>(), 1.0);
+    if (!plain["picks"].empty()) {
+        EXPECT_GT(plain["picks"][0]["time"].get<double>(), 1.0);
+    }
+
+    // Every shipped profile fits the shipped tree.
+    for (const auto& e : fs::directory_iterator(fs::path(BRINDLE_DATA_DIR) / "profiles")) {
+        SCOPED_TRACE(e.path().string());
+        std::vector<std::string> args = {"sim", "--level",       "1", "--seed",
+                                         "1",   "--max-seconds", "2"};
+        args.insert(args.end(), {"--profile", e.path().stem().string()});
+        EXPECT_EQ(Brindle(args).status, 0);
+    }
+
+    struct Bad {
+        const char* profile;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {R"({"AbilityUpgraded":[{"AbilityId":999,"IsBought":true}]})", "not in the ability tree"},
+        {R"({"AbilityUpgraded":[{"AbilityId":1,"AbilitySubLevel":9}]})", "sub-levels, not 9"},
+        {R"({"AbilityUpgraded":[{"AbilityId":1,"AbilitySubLevel":1},{"AbilityId":1}]})",
+         "listed twice"},
+        {R"({"AbilityUpgraded":[{"AbilityId":1,"AbilitySubLevel":1,"IsBought":true}]})",
+         "IsBought must be false"},
+        {R"({"Gold":-5})", "'Gold'"},
+        {R"({"Abilities":[]})", "'Abilities' is not a profile field"},
+        {"[1, 2]", "one JSON object"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.profile);
+        const fs::path file = dir_ / "profile.json";
+        std::ofstream(file) << b.profile;
+        std::vector<std::string> args = base;
+        args.insert(args.end(), {"--profile", file.string()});
+        const Outcome run = Brindle(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(b.message), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
     }
 }
 

@@ -83,6 +83,10 @@ const SdlText::Entry* SdlText::Lookup(const std::string& text, int pixelSize, SD
 void SdlText::Draw(const std::string& text, int pixelSize, Color color, TextAlignment alignment,
                    const SDL_FRect& box) {
     if (!ready_ || text.empty() || pixelSize < 1 || color.a <= 0) return;
+    if (text.find("<color=#") != std::string::npos) {
+        DrawTinted(text, std::min(pixelSize, 400), color, alignment, box);
+        return;
+    }
     const SDL_Color c{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
     const Layout& layout = LayoutOf(text, std::min(pixelSize, 400), box);
     const float lineHeight = static_cast<float>(layout.lineHeight);
@@ -95,6 +99,63 @@ void SdlText::Draw(const std::string& text, int pixelSize, Color color, TextAlig
             if (alignment == TextAlignment::Center) dst.x = box.x + (box.w - e->width) * 0.5f;
             if (alignment == TextAlignment::Right) dst.x = box.x + box.w - e->width;
             SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+        }
+        y += lineHeight;
+    }
+}
+
+void SdlText::DrawTinted(const std::string& text, int pixelSize, Color color,
+                         TextAlignment alignment, const SDL_FRect& box) {
+    // The plain text is laid out as usual; each character keeps the colour of its span, and each
+    // line is drawn word by word, a word piece by piece where its colour changes.
+    std::string plain;
+    std::vector<Color> colors;
+    for (const MarkupSpan& span : ParseColorMarkup(text)) {
+        Color tint = span.tinted ? span.color : color;
+        tint.a *= color.a;
+        plain += span.text;
+        colors.insert(colors.end(), span.text.size(), tint);
+    }
+    if (plain.empty()) return;
+    const Layout& layout = LayoutOf(plain, pixelSize, box);
+    const float lineHeight = static_cast<float>(layout.lineHeight);
+    auto toSdl = [](Color k) {
+        return SDL_Color{Channel(k.r), Channel(k.g), Channel(k.b), Channel(k.a)};
+    };
+    const SDL_Color base = toSdl(color);
+    const Entry* space = Lookup(" ", layout.pixelSize, base);
+    const float spaceWidth = space ? static_cast<float>(space->width) : 0;
+    std::size_t cursor = 0;
+    float y = box.y + (box.h - lineHeight * static_cast<float>(layout.lines.size())) * 0.5f;
+    for (const std::string& line : layout.lines) {
+        const Entry* whole = line.empty() ? nullptr : Lookup(line, layout.pixelSize, base);
+        float x = box.x;
+        if (whole && alignment == TextAlignment::Center) x = box.x + (box.w - whole->width) * 0.5f;
+        if (whole && alignment == TextAlignment::Right) x = box.x + box.w - whole->width;
+        std::size_t from = 0;
+        while (from < line.size()) {
+            const std::size_t to = std::min(line.find(' ', from), line.size());
+            const std::string word = line.substr(from, to - from);
+            from = to + 1;
+            if (word.empty()) continue;
+            const std::size_t at = plain.find(word, cursor);
+            if (at == std::string::npos) break;
+            cursor = at + word.size();
+            std::size_t piece = 0;
+            while (piece < word.size()) {
+                std::size_t end = piece + 1;
+                while (end < word.size() && colors[at + end] == colors[at + piece]) ++end;
+                const Entry* e = Lookup(word.substr(piece, end - piece), layout.pixelSize,
+                                        toSdl(colors[at + piece]));
+                if (e) {
+                    SDL_FRect dst{x, y + (lineHeight - e->height) * 0.5f,
+                                  static_cast<float>(e->width), static_cast<float>(e->height)};
+                    SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+                    x += static_cast<float>(e->width);
+                }
+                piece = end;
+            }
+            x += spaceWidth;
         }
         y += lineHeight;
     }

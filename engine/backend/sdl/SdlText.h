@@ -52,6 +52,9 @@ private:
     };
     using LayoutKey = std::tuple<std::string, int, int, int>;
 
+    // Draw for a text with colour markup.
+    void DrawTinted(const std::string& text, int pixelSize, Color color, TextAlignment alignment,
+                    const SDL_FRect& box);
     TTF_Font* FontAt(int pixelSize);
     const Layout& LayoutOf(const std::string& text, int pixelSize, const SDL_FRect& box);
     const Entry* Lookup(const std::string& text, int pixelSize, SDL_Color color);

@@ -1,0 +1,55 @@
+#include "ui/AbilityTreeGroup.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/content/ContentDatabase.h"
+#include "ui/AbilityTreeObjectUI.h"
+#include "ui/AbilityTreePopup.h"
+
+namespace Quarlow::UI {
+
+std::vector<AbilityTransform> AbilityTreeGroup::Initialization(
+    const TowerDefense::AbilityTree* entries, AbilityTreePopup* popup,
+    const std::vector<AbilityTransform>& previous) {
+    abilityTrees = entries;
+    abilityTreePopup = popup;
+    previousTree = previous;
+    spawnAbility.clear();
+    std::vector<AbilityTransform> made;
+    const engine::content::ContentDatabase* db = engine::content::ContentDatabase::Current();
+    if (!entries || !db || abilityObject.empty()) {
+        engine::Log::Warning("An ability tree group has no entries or no entry template");
+        return made;
+    }
+    for (const TowerDefense::AbilityTreeData& data : entries->Abilities) {
+        engine::GameObject* obj = db->Instantiate(abilityObject.id, gameObject());
+        AbilityTreeObjectUI* entry = obj ? obj->GetComponent<AbilityTreeObjectUI>() : nullptr;
+        if (!entry) {
+            engine::Log::Warning("The ability tree's entry template has no AbilityTreeObjectUI");
+            if (obj) engine::Destroy(obj);
+            break;
+        }
+        obj->SetName(data.AbilityName);
+        entry->abilityTreeData = &data;
+        spawnAbility.emplace_back(entry);
+        made.push_back({data.AbilityId, obj->GetComponent<engine::RectTransform>()});
+    }
+    return made;
+}
+
+void AbilityTreeGroup::InitUI() {
+    AbilityTreePopup* popup = abilityTreePopup.Get();
+    float entryHeight = 0;
+    for (const auto& ref : spawnAbility) {
+        AbilityTreeObjectUI* entry = ref.Get();
+        if (!entry) continue;
+        entry->Initialization(entry->abilityTreeData, popup);
+        if (entryHeight == 0)
+            if (const auto* r = entry->gameObject()->GetComponent<engine::RectTransform>())
+                entryHeight = r->sizeDelta.y;
+    }
+    if (auto* r = gameObject()->GetComponent<engine::RectTransform>())
+        r->sizeDelta.y = (entryHeight + ENTRY_SPACING) * static_cast<float>(spawnAbility.size());
+}
+
+}  // namespace Quarlow::UI

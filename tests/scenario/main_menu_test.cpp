@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "battle/Tower.h"
 #include "core/GameData.h"
 #include "core/PlayerResources.h"
 #include "core/StageData.h"
@@ -13,6 +14,8 @@
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "engine/ui/Widgets.h"
+#include "match/LevelData.h"
+#include "match/MonsterSpawner.h"
 #include "scenario/GameplayFixture.h"
 #include "services/Analytics.h"
 #include "ui/CampaignLevelItem.h"
@@ -285,5 +288,61 @@ TEST_F(MainMenuTest, EndlessPlayTakesItsEnergyAndCountsTheSession) {
     RunFrames(3);
     EXPECT_EQ(world().scenes().activeSceneName(), "Gameplay");
 }
+
+// Back from a match: the Menu button of the victory or defeat popup lands in the menu, which shows
+// the gold the match paid and, after a win, the level's stars.
+struct ResultCase {
+    const char* name;
+    bool win;
+};
+
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MainMenuReturnTest : public MainMenuTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(MainMenuReturnTest, TheResultPopupsMenuButtonShowsTheMatchsGoldAndStars) {
+    const ResultCase& c = GetParam();
+    Player().Energy = 10;
+    EnterMenu();
+    OpenCampaign();
+    ASSERT_TRUE(Press("Popups/Layer/SelectCampaign/Body/Info/PlayButton"));
+    ASSERT_TRUE(RunUntil([&] { return world().scenes().activeSceneName() == "Gameplay"; }, 2));
+    skipWaveClear = true;
+    const auto result = c.win ? PopupType::Victory : PopupType::Lose;
+    if (c.win) {
+        const auto* level = Data().Stage->StageInfos[0].LevelsInStage[0].Level;
+        ASSERT_TRUE(level && level->BossData.MonsterObjectData);
+        const int bossId = level->BossData.MonsterObjectData->MonsterId;
+        gameplay_fixture::EventLog<BossEncounterUIEvent> bosses;
+        ASSERT_TRUE(RunUntil([&] { return bosses.size() > 0; }, 400));
+        RunFrames(1);
+        ASSERT_NE(GroupOf(bossId), nullptr);
+        ASSERT_FALSE(ActiveMonstersOf(GroupOf(bossId)).empty());
+        Kill(ActiveMonstersOf(GroupOf(bossId)).front());
+    } else {
+        // Long enough for the tower to have shot a few monsters and earned their gold.
+        RunFor(40);
+        auto* tower = world().FindObjectOfType<Quarlow::TowerDefense::Tower>();
+        ASSERT_NE(tower, nullptr);
+        tower->Attacked(tower->towerStats.MaxHealth * 10);
+    }
+    ASSERT_TRUE(RunUntil([&] { return Popups().IsPopupShown(result); }, 10));
+    skipWaveClear = false;
+    ASSERT_TRUE(engine::UiQuery::PressButton("MainMenuButton"));
+    ASSERT_TRUE(RunUntil([&] { return world().scenes().activeSceneName() == "MainMenu"; }, 3));
+    RunFrames(2);
+    EXPECT_GT(Player().Gold, 0);
+    EXPECT_EQ(TextOf("TopBar/Gold/Text"), std::to_string(Player().Gold));
+    OpenCampaign();
+    EXPECT_EQ(Slot(0)->LitStars() > 0, c.win);
+    EXPECT_EQ(Slot(1)->isUnlocked, c.win) << "a win opens the next level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, MainMenuReturnTest,
+                         ::testing::Values(ResultCase{"Victory", true},
+                                           ResultCase{"Defeat", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 enum class ProgressionStatus { Start, Complete, Fail };
 enum class ResourceFlow { Source, Sink };
@@ -17,4 +20,9 @@ public:
                                   const std::string& second, std::optional<int> score) = 0;
     virtual void ResourceEvent(ResourceFlow flow, const std::string& currency, float amount,
                                const std::string& itemType, const std::string& itemId) = 0;
+
+    // The second service's named event with typed parameters, in their order ("ad_impression").
+    using Param = std::variant<std::string, double, long long>;
+    using Params = std::vector<std::pair<std::string, Param>>;
+    virtual void NamedEvent(const std::string& /*name*/, const Params& /*params*/) {}
 };

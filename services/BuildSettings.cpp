@@ -54,6 +54,7 @@ std::optional<BuildSettings> BuildSettings::LoadFile(const std::string& path, st
         Take(j, "SaveFileName", s.SaveFileName);
         Take(j, "EncryptData", s.EncryptData);
         Take(j, "JsonPretty", s.JsonPretty);
+        Take(j, "AnalyticsCollector", s.AnalyticsCollector);
         s.EncryptionKeys = TextMap(j, "EncryptionKeys");
         s.EncryptionIVs = TextMap(j, "EncryptionIVs");
         return s;

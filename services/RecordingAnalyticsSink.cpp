@@ -39,3 +39,17 @@ void RecordingAnalyticsSink::ResourceEvent(ResourceFlow flow, const std::string&
     Keep(std::string("resource ") + (flow == ResourceFlow::Source ? "Source" : "Sink") + " " +
          currency + " " + Analytics::Number(amount) + " " + itemType + " " + itemId);
 }
+
+void RecordingAnalyticsSink::NamedEvent(const std::string& name, const Params& params) {
+    std::string line = "named " + name;
+    for (const auto& [key, value] : params) {
+        line += " " + key + "=";
+        if (const auto* text = std::get_if<std::string>(&value))
+            line += *text;
+        else if (const auto* real = std::get_if<double>(&value))
+            line += Analytics::Number(*real);
+        else
+            line += std::to_string(std::get<long long>(value));
+    }
+    Keep(std::move(line));
+}

@@ -17,6 +17,7 @@ public:
                           const std::string& second, std::optional<int> score) override;
     void ResourceEvent(ResourceFlow flow, const std::string& currency, float amount,
                        const std::string& itemType, const std::string& itemId) override;
+    void NamedEvent(const std::string& name, const Params& params) override;
 
     const std::deque<std::string>& Calls() const { return calls_; }
     void Clear() { calls_.clear(); }

@@ -37,8 +37,13 @@ std::string UtcText(std::chrono::system_clock::time_point at) {
 AnalyticsFileSink::AnalyticsFileSink(Options options) : options_(std::move(options)) {
     if (!options_.clock) options_.clock = [] { return std::chrono::system_clock::now(); };
     if (options_.keptFiles < 1) options_.keptFiles = 1;
-    if (!options_.collector.empty())
+    std::string why;
+    if (options_.collector.empty()) {
+    } else if (!AnalyticsUploader::UsableCollector(options_.collector, &why)) {
+        engine::Log::Warning("Analytics collector not used, events stay in the local file: " + why);
+    } else {
         uploader_ = std::make_unique<AnalyticsUploader>(options_.collector, options_.upload);
+    }
 }
 
 AnalyticsFileSink::~AnalyticsFileSink() = default;

@@ -34,6 +34,33 @@ void AnalyticsUploader::Clear() {
     sentLines_ = 0;
 }
 
+bool AnalyticsUploader::UsableCollector(const std::string& url, std::string* reason) {
+    auto refuse = [&](const char* why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    CURLU* parsed = curl_url();
+    if (!parsed) return refuse("no URL parser");
+    const bool readable = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    char* scheme = nullptr;
+    char* user = nullptr;
+    if (readable) {
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+        curl_url_get(parsed, CURLUPART_USER, &user, 0);
+    }
+    const std::string schemeText = scheme ? scheme : "";
+    const bool hasUser = user != nullptr;
+    curl_free(scheme);
+    curl_free(user);
+    curl_url_cleanup(parsed);
+    if (!readable) return refuse("not an address");
+    if (schemeText != "http" && schemeText != "https")
+        return refuse("not an http or https address");
+    // Events must never carry credentials, nor may the address that receives them.
+    if (hasUser) return refuse("the address holds a login");
+    return true;
+}
+
 bool AnalyticsUploader::Post(const std::string& url, const std::string& body, long timeoutSeconds,
                              std::string* reason) {
     static std::once_flag once;

@@ -39,6 +39,9 @@ public:
     int Attempts() const { return attempts_; }
     int Failures() const { return failures_; }
 
+    // An http or https address without a login in it; else false with the reason.
+    static bool UsableCollector(const std::string& url, std::string* reason);
+
     // One POST of `body` (newline-separated JSON lines); true on a 2xx answer, else false with
     // the reason.
     static bool Post(const std::string& url, const std::string& body, long timeoutSeconds,

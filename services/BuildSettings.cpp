@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "services/AnalyticsUploader.h"
 
 namespace {
 
@@ -86,6 +87,10 @@ std::vector<engine::content::Problem> BuildSettings::Check(const std::string& da
             report("/EncryptionIVs", "no vector for the running version " + s->GameVersion +
                                          ": an encrypted save cannot be written");
     }
+    std::string why;
+    if (!s->AnalyticsCollector.empty() &&
+        !AnalyticsUploader::UsableCollector(s->AnalyticsCollector, &why))
+        report("/AnalyticsCollector", why + ": analytics would stay in the local file");
     return problems;
 }
 

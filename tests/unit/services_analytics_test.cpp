@@ -14,6 +14,7 @@
 
 #include "engine/Log.h"
 #include "services/AnalyticsFileSink.h"
+#include "services/BuildSettings.h"
 
 namespace fs = std::filesystem;
 
@@ -327,4 +328,45 @@ TEST(AnalyticsFileSink, UnreachableCollectorKeepsTheLinesAndBacksOff) {
     EXPECT_EQ(sink.uploader()->NextAttempt(), options.upload.firstBackoff);
     EXPECT_EQ(sink.PendingUpload(), 1u);
     EXPECT_EQ(Lines(sink.FilePath()).size(), 1u);
+}
+
+// The collector is a setting of the build: the data check names one that would not be used, and
+// the sink never posts to it.
+TEST(AnalyticsCollectorSetting, OnlyAnHttpAddressWithoutLoginIsUsed) {
+    struct Case {
+        const char* collector;
+        bool usable;
+    };
+    const std::vector<Case> cases = {
+        {"", true},  // no upload at all
+        {"https://collect.example.org/brindle", true},
+        {"http://127.0.0.1:8080/collect", true},
+        {"ftp://collect.example.org/brindle", false},
+        {"file:///etc/passwd", false},
+        {"https://me:secret@collect.example.org/", false},
+        {"not an address", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.collector);
+        TempDir dir;
+        nlohmann::json settings = nlohmann::json::parse(
+            std::ifstream(std::string(BRINDLE_DATA_DIR) + "/settings/build.json"));
+        settings["AnalyticsCollector"] = c.collector;
+        fs::create_directories(dir.path() / "settings");
+        std::ofstream(dir.path() / "settings" / "build.json") << settings.dump();
+        const auto problems = BuildSettings::Check(dir.path().string());
+        EXPECT_EQ(problems.empty(), c.usable);
+        if (!problems.empty()) {
+            EXPECT_EQ(problems[0].pointer, "/AnalyticsCollector");
+        }
+
+        engine::LogCapture log;
+        auto options = Options(dir);
+        options.collector = c.collector;
+        AnalyticsFileSink sink(options);
+        sink.DesignEvent("game_start");
+        EXPECT_EQ(sink.uploader() != nullptr, c.usable && *c.collector != '\0');
+        EXPECT_EQ(log.Contains("Analytics collector not used"), !c.usable);
+        EXPECT_EQ(Lines(sink.FilePath()).size(), 1u);
+    }
 }

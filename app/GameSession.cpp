@@ -18,6 +18,7 @@
 #include "services/BuildSettings.h"
 #include "services/CloudServices.h"
 #include "services/CloudSettings.h"
+#include "services/GameAnalyticsManager.h"
 #include "skills/AbilityTreeManager.h"
 #include "startup/GooglePlayManager.h"
 #include "startup/StartSceneManager.h"
@@ -114,13 +115,19 @@ std::string GameSession::OpenSaves() {
     saves_ =
         engine::GameObject::Create("SaveGameManager")->AddComponent<GameSave::SaveGameManager>();
     UseConfiguredCloud();
+    if (!GameAnalyticsManager::Instance)
+        engine::GameObject::Create("GameAnalyticsManager")->AddComponent<GameAnalyticsManager>();
     auto* signIn =
         engine::GameObject::Create("GooglePlayManager")->AddComponent<GooglePlayManager>();
     bool loaded = false;
     signIn->OnReady([&] { loaded = true; });
     for (int i = 0; i < SAVE_LOAD_FRAMES && !loaded; ++i) Settle(1);
     if (!loaded) return "the save in " + engine::Storage::PersistentDataPath() + " did not load";
-    LoginBookkeeping::Run(*player(), gameData(), std::chrono::system_clock::now());
+    if (GameAnalyticsManager* analytics = GameAnalyticsManager::Instance.Get())
+        analytics->OnRecordLoaded();
+    const auto now = std::chrono::system_clock::now();
+    gameData()->LoginTime = now;
+    LoginBookkeeping::Run(*player(), gameData(), now);
     gameData()->InitStageData();
     MakeAbilityTree();
     return "";

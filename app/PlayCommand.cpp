@@ -46,6 +46,7 @@
 #include "progress/SaveGameManager.h"
 #include "services/AdProvider.h"
 #include "services/AudioManager.h"
+#include "services/GameAnalyticsManager.h"
 #include "services/VibrationManager.h"
 #include "ui/HouseAd.h"
 #include "ui/PopupManager.h"
@@ -456,9 +457,11 @@ void SetUpLooks(engine::SdlSceneRenderer& renderer, engine::LookTable& looks,
     };
 }
 
-// Focus: the spawner's analytics and the save coordinator's background save.
+// Focus: the analytics of the run and of the match, and the save coordinator's background save.
 void TellFocus(engine::World& world, GameSave::SaveGameManager* saves, bool hasFocus) {
     if (saves) saves->OnApplicationPause(!hasFocus);
+    if (GameAnalyticsManager* analytics = GameAnalyticsManager::Instance.Get())
+        analytics->OnApplicationFocus(hasFocus);
     for (MonsterSpawner* spawner : world.FindObjectsOfType<MonsterSpawner>())
         spawner->OnApplicationFocus(hasFocus);
 }

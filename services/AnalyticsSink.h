@@ -21,8 +21,8 @@ public:
     virtual void ResourceEvent(ResourceFlow flow, const std::string& currency, float amount,
                                const std::string& itemType, const std::string& itemId) = 0;
 
-    // A named event with typed parameters, in order: the second service's kind (ad revenue).
-    using Parameter = std::pair<std::string, std::variant<std::string, double>>;
-    virtual void NamedEvent(const std::string& /*name*/,
-                            const std::vector<Parameter>& /*parameters*/) {}
+    // The second service's named event with typed parameters, in their order ("ad_impression").
+    using Param = std::variant<std::string, double, long long>;
+    using Params = std::vector<std::pair<std::string, Param>>;
+    virtual void NamedEvent(const std::string& /*name*/, const Params& /*params*/) {}
 };

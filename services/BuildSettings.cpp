@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "services/AnalyticsUploader.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ std::optional<BuildSettings> BuildSettings::LoadFile(const std::string& path, st
         Take(j, "SaveFileName", s.SaveFileName);
         Take(j, "EncryptData", s.EncryptData);
         Take(j, "JsonPretty", s.JsonPretty);
+        Take(j, "AnalyticsCollector", s.AnalyticsCollector);
         s.EncryptionKeys = TextMap(j, "EncryptionKeys");
         s.EncryptionIVs = TextMap(j, "EncryptionIVs");
         Take(j, "RewardAdUnitId", s.RewardAdUnitId);
@@ -94,6 +96,10 @@ std::vector<engine::content::Problem> BuildSettings::Check(const std::string& da
             report("/EncryptionIVs", "no vector for the running version " + s->GameVersion +
                                          ": an encrypted save cannot be written");
     }
+    std::string why;
+    if (!s->AnalyticsCollector.empty() &&
+        !AnalyticsUploader::UsableCollector(s->AnalyticsCollector, &why))
+        report("/AnalyticsCollector", why + ": analytics would stay in the local file");
     return problems;
 }
 

@@ -16,6 +16,8 @@ struct BuildSettings {
     std::string SaveFileName;
     bool EncryptData = true;
     bool JsonPretty = false;
+    // Where analytics batches are posted (http or https); empty: events stay in the local file.
+    std::string AnalyticsCollector;
     std::map<std::string, std::string> EncryptionKeys;
     std::map<std::string, std::string> EncryptionIVs;
     // The rewarded ads: the ad unit, the mediation platform's name for the revenue report, and

@@ -40,15 +40,16 @@ void RecordingAnalyticsSink::ResourceEvent(ResourceFlow flow, const std::string&
          currency + " " + Analytics::Number(amount) + " " + itemType + " " + itemId);
 }
 
-void RecordingAnalyticsSink::NamedEvent(const std::string& name,
-                                        const std::vector<Parameter>& parameters) {
+void RecordingAnalyticsSink::NamedEvent(const std::string& name, const Params& params) {
     std::string line = "event " + name;
-    for (const auto& [key, value] : parameters) {
+    for (const auto& [key, value] : params) {
         line += " " + key + "=";
         if (const auto* text = std::get_if<std::string>(&value))
             line += *text;
+        else if (const auto* real = std::get_if<double>(&value))
+            line += Analytics::Number(*real);
         else
-            line += Analytics::Number(std::get<double>(value));
+            line += std::to_string(std::get<long long>(value));
     }
     Keep(std::move(line));
 }

@@ -18,7 +18,7 @@ public:
     void ResourceEvent(ResourceFlow flow, const std::string& currency, float amount,
                        const std::string& itemType, const std::string& itemId) override;
     // "event ad_impression ad_platform=house ... value=0.02 currency=USD"
-    void NamedEvent(const std::string& name, const std::vector<Parameter>& parameters) override;
+    void NamedEvent(const std::string& name, const Params& params) override;
 
     const std::deque<std::string>& Calls() const { return calls_; }
     void Clear() { calls_.clear(); }

@@ -48,7 +48,11 @@ std::string MatchRunner::LevelName() const {
 
 bool MatchRunner::Run(SimResult& result, std::string& error) {
     GameSession session({options_.seed, options_.saveDir});
-    session.LoadContent(options_.dataDir);
+    if (options_.contentFiles) {
+        session.LoadContent(*options_.contentFiles);
+    } else {
+        session.LoadContent(options_.dataDir);
+    }
     engine::content::ContentDatabase& db = session.content();
 
     const bool tutorial = options_.mode == SimOptions::Mode::Tutorial;

@@ -5,7 +5,7 @@
 namespace brindle_app {
 
 // `brindle sim --level N|endless|tutorial --seed S [--policy P] [--speed 1|2] [--json]
-// [--progress] [--events FILE] [--max-seconds S]`.
+// [--progress] [--events FILE] [--max-seconds S] [--record FILE]`, or `brindle sim --replay FILE`.
 int RunSimCommand(const Cli& cli);
 
 }  // namespace brindle_app

@@ -14,6 +14,8 @@
 #include "app/MatchRunner.h"
 #include "app/Replay.h"
 #include "core/DamageLedger.h"
+#include "engine/content/ContentDatabase.h"
+#include "ui/GameContent.h"
 
 namespace brindle_app {
 
@@ -37,7 +39,7 @@ double Ratio(double part, double whole) {
 }
 
 BalanceMatch PlayOne(int level, const std::string& policy, std::uint64_t seed, int speed,
-                     const std::string& dataDir, const std::map<std::string, std::string>& files,
+                     const std::string& dataDir, engine::content::ContentDatabase& content,
                      std::map<int, std::string>& names) {
     BalanceMatch m;
     m.level = level;
@@ -49,7 +51,7 @@ BalanceMatch PlayOne(int level, const std::string& policy, std::uint64_t seed, i
     options.policy = policy;
     options.speed = speed;
     options.dataDir = dataDir;
-    options.contentFiles = &files;
+    options.content = &content;
     // A player profile reaches the match here, once `SimOptions` carries one.
     SimResult result;
     std::string error;
@@ -151,11 +153,15 @@ bool RunBalance(const BalanceSweep& sweep, const BalanceRunOptions& options,
     std::atomic<std::size_t> next{0}, done{0};
     std::mutex namesMutex;
     auto work = [&] {
+        // Parsed once per worker: a match reads its content and leaves it as it was.
+        RegisterGameContent();
+        engine::content::ContentDatabase content;
+        content.LoadFromMemory(files);
         std::map<int, std::string> names;
         for (std::size_t i; (i = next.fetch_add(1)) < keys.size();) {
             const Key& k = keys[i];
             results.matches[i] = PlayOne(k.level, sweep.policies[k.policy], k.seed, sweep.speed,
-                                         options.dataDir, files, names);
+                                         options.dataDir, content, names);
             done.fetch_add(1);
         }
         std::lock_guard lock(namesMutex);

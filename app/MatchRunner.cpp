@@ -47,10 +47,10 @@ std::string MatchRunner::LevelName() const {
 }
 
 bool MatchRunner::Run(SimResult& result, std::string& error) {
-    GameSession session({options_.seed, options_.saveDir});
-    if (options_.contentFiles) {
+    GameSession session({options_.seed, options_.saveDir, options_.content});
+    if (!options_.content && options_.contentFiles) {
         session.LoadContent(*options_.contentFiles);
-    } else {
+    } else if (!options_.content) {
         session.LoadContent(options_.dataDir);
     }
     engine::content::ContentDatabase& db = session.content();

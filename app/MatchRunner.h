@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace engine::content {
+class ContentDatabase;
+}
+
 namespace brindle_app {
 
 // One thing the player did, at the frame it was done: a level-up answer ("pick", with the button
@@ -43,6 +47,8 @@ struct SimOptions {
     // Content given as files ({"assets/levels.json": text}) instead of `dataDir`: read once, played
     // many times.
     const std::map<std::string, std::string>* contentFiles = nullptr;
+    // Content loaded already, played on as it is: many matches on one thread load it once.
+    engine::content::ContentDatabase* content = nullptr;
     // When set, the match plays these inputs instead of asking the policy, and stops with
     // `SimResult::replayError` where the match no longer meets them.
     const std::vector<SimInput>* replay = nullptr;

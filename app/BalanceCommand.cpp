@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Balance.h"
+#include "app/BalancePlot.h"
 #include "app/Commands.h"
 
 namespace brindle_app {
@@ -97,6 +98,12 @@ bool WriteFile(const std::string& path, const std::string& text, std::string& er
 }
 
 int PrintReport(const Cli& cli, const BalanceResults& results) {
+    if (cli.Has("plot")) {
+        if (std::string why; !WriteBalancePlots(results, cli.Get("plot"), why)) {
+            std::fprintf(stderr, "brindle balance: the charts were not written: %s\n", why.c_str());
+            return 1;
+        }
+    }
     const std::string report = cli.Has("json")  ? FormatBalanceJson(results)
                                : cli.Has("csv") ? FormatBalanceCsv(results)
                                                 : FormatBalanceText(results);

@@ -139,8 +139,8 @@ std::map<std::string, Command> Commands() {
          {"many headless matches",
           "Usage: brindle balance [--levels L] [--seeds S] [--policy P,...] [--speed 1|2]\n"
           "                       [--threads T] [--shard K/N --out FILE] [--json | --csv]\n"
-          "                       [--progress] [--profile NAME|FILE]\n"
-          "       brindle balance merge FILES... [--json | --csv]\n"
+          "                       [--progress] [--profile NAME|FILE] [--plot DIR]\n"
+          "       brindle balance merge FILES... [--json | --csv] [--plot DIR]\n"
           "Plays every level x policy x seed headless, a worker per core, and prints per level\n"
           "and policy the win rate, mean stars, match time, tower level, health left and\n"
           "timeouts, and per skill how often it was taken, its share of the damage and the win\n"
@@ -155,6 +155,8 @@ std::map<std::string, Command> Commands() {
           "  --out FILE       also write the matches' results to FILE, for brindle balance merge\n"
           "  --json, --csv    the report as JSON or CSV\n"
           "  --progress       a progress line on stderr (on by default on a terminal)\n"
+          "  --plot DIR       charts into DIR as PNG and SVG: win_rate and stars by level per\n"
+          "                   policy, damage_share per skill\n"
           "  --profile P      the player who plays (not available in this build yet)\n"
           "merge joins the --out files of every shard of one sweep into the report a single run\n"
           "gives.\n",
@@ -170,12 +172,13 @@ std::map<std::string, Command> Commands() {
              {"json", Kind::Switch},
              {"csv", Kind::Switch},
              {"progress", Kind::Switch},
-             {"profile"}},
+             {"profile"},
+             {"plot"}},
             {},
             0,
             {{"json", "csv"}}},
            {"balance merge",
-            {{"json", Kind::Switch}, {"csv", Kind::Switch}},
+            {{"json", Kind::Switch}, {"csv", Kind::Switch}, {"plot"}},
             {"FILES"},
             1,
             {{"json", "csv"}},

@@ -258,6 +258,25 @@ TEST_F(BalanceTest, MergeRefusesShardsThatDoNotMakeOneSweep) {
     EXPECT_EQ(WriteBalanceResults(*back), WriteBalanceResults(shards[0]));
 }
 
+TEST_F(BalanceTest, PlotWritesEveryChartAsPngAndSvg) {
+    const fs::path plots = dir_ / "plots";
+    const ProcessRun run = Brindle(
+        {"balance", "--levels", "1-2", "--seeds", "2", "--threads", "2", "--plot", plots.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* chart : {"win_rate", "stars", "damage_share"}) {
+        SCOPED_TRACE(chart);
+        EXPECT_EQ(ReadFile(plots / (std::string(chart) + ".png")).substr(0, 8),
+                  "\x89PNG\r\n\x1a\n");
+        EXPECT_NE(ReadFile(plots / (std::string(chart) + ".svg")).find("<svg"), std::string::npos);
+    }
+    // A folder that cannot be made is a failure, said in one line.
+    WriteFile(dir_ / "file", "x");
+    const ProcessRun blocked = Brindle({"balance", "--levels", "1", "--seeds", "1", "--policy",
+                                        "first", "--plot", (dir_ / "file" / "plots").string()});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_NE(blocked.err.find("the charts were not written"), std::string::npos) << blocked.err;
+}
+
 TEST_F(BalanceTest, SweepOptionsAreChecked) {
     struct Case {
         std::vector<std::string> args;

@@ -39,6 +39,8 @@ struct Leaf {
     CLI::App* app = nullptr;
     std::list<Bound> options;
     std::list<std::pair<CLI::Option*, std::string>> positionals;
+    CLI::Option* many = nullptr;
+    std::vector<std::string> manyWords;
 };
 
 std::string Dashed(const std::string& name) {
@@ -78,6 +80,8 @@ CliParse ParseCli(int argc, char** argv, const std::vector<CommandSpec>& command
     root.add_option("--save-dir", cli.saveDir);
 
     std::map<std::string, CLI::App*> parents;
+    // Commands that run on their own, by name: a sub-command of one hangs under it.
+    std::map<std::string, CLI::App*> topLeaves;
     std::list<Leaf> leaves;
     for (const CommandSpec& spec : commands) {
         CLI::App* owner = &root;
@@ -86,7 +90,9 @@ CliParse ParseCli(int argc, char** argv, const std::vector<CommandSpec>& command
             const std::string parentName = spec.name.substr(0, space);
             leafName = spec.name.substr(space + 1);
             CLI::App*& parent = parents[parentName];
-            if (!parent) {
+            if (!parent && topLeaves.count(parentName)) {
+                parent = topLeaves.at(parentName);
+            } else if (!parent) {
                 parent = root.add_subcommand(parentName);
                 parent->allow_extras();
                 parent->require_subcommand(1);
@@ -96,6 +102,7 @@ CliParse ParseCli(int argc, char** argv, const std::vector<CommandSpec>& command
         Leaf& leaf = leaves.emplace_back();
         leaf.app = owner->add_subcommand(leafName);
         leaf.app->allow_extras();
+        if (owner == &root) topLeaves[leafName] = leaf.app;
         for (const OptionSpec& o : spec.options) {
             Bound& b = leaf.options.emplace_back();
             b.spec = &o;
@@ -117,6 +124,11 @@ CliParse ParseCli(int argc, char** argv, const std::vector<CommandSpec>& command
                 for (const std::string& b : group)
                     if (a != b) leaf.app->get_option(Dashed(a))->excludes(Dashed(b));
         for (std::size_t i = 0; i < spec.positionals.size(); ++i) {
+            if (spec.lastTakesMany && i + 1 == spec.positionals.size()) {
+                leaf.many = leaf.app->add_option(spec.positionals[i], leaf.manyWords);
+                if (i < spec.requiredPositionals) leaf.many->required();
+                break;
+            }
             auto& word = leaf.positionals.emplace_back();
             word.first = leaf.app->add_option(spec.positionals[i], word.second);
             if (i < spec.requiredPositionals) word.first->required();
@@ -139,6 +151,7 @@ CliParse ParseCli(int argc, char** argv, const std::vector<CommandSpec>& command
         fillWords(path);
         // A command made of sub-commands only ("data", "save") names them.
         if (!path.empty() && parents.count(path.back()->get_name()) &&
+            !topLeaves.count(path.back()->get_name()) &&
             parents.at(path.back()->get_name()) == path.back()) {
             std::string names;
             for (const CLI::App* sub : path.back()->get_subcommands([](CLI::App*) { return true; }))
@@ -183,6 +196,8 @@ CliParse ParseCli(int argc, char** argv, const std::vector<CommandSpec>& command
         }
         for (const auto& [option, word] : leaf.positionals)
             if (option->count() > 0) cli.words.push_back(word);
+        if (leaf.many)
+            cli.words.insert(cli.words.end(), leaf.manyWords.begin(), leaf.manyWords.end());
     }
     return parse;
 }

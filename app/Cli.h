@@ -23,16 +23,18 @@ struct OptionSpec {
     std::vector<std::string> choices;
 };
 
-// What a command (or a sub-command: "save show") takes after its name.
+// What a command (or a sub-command: "save show") takes after its name. A command may have
+// sub-commands and run on its own too ("balance", "balance merge"): list it before them.
 struct CommandSpec {
     CommandSpec(std::string name, std::vector<OptionSpec> options,
                 std::vector<std::string> positionals = {}, std::size_t requiredPositionals = 0,
-                std::vector<std::vector<std::string>> exclusive = {})
+                std::vector<std::vector<std::string>> exclusive = {}, bool lastTakesMany = false)
         : name(std::move(name)),
           options(std::move(options)),
           positionals(std::move(positionals)),
           requiredPositionals(requiredPositionals),
-          exclusive(std::move(exclusive)) {}
+          exclusive(std::move(exclusive)),
+          lastTakesMany(lastTakesMany) {}
 
     std::string name;
     std::vector<OptionSpec> options;
@@ -41,6 +43,8 @@ struct CommandSpec {
     std::size_t requiredPositionals;
     // Options of which at most one may be given.
     std::vector<std::vector<std::string>> exclusive;
+    // The last positional takes every word left ("merge FILES..."), each one a word of its own.
+    bool lastTakesMany;
 };
 
 // The command line once parsed.

@@ -40,21 +40,26 @@ constexpr int QUIT_FRAMES = 8;
 
 GameSession::GameSession(const SessionOptions& options) : options_(options) {
     RegisterGameContent();
+    if (options_.content) db_ = options_.content;
     engine::WorldOptions worldOptions;
     worldOptions.seed = options_.seed;
     worldOptions.sceneName = "Start";
     worldOptions.persistentDataPath = options_.saveDir;
     world_ = std::make_unique<engine::World>(worldOptions);
-    GameplayScene::Register(world_->scenes(), &db_);
+    GameplayScene::Register(world_->scenes(), db_);
+    if (options_.content) {
+        engine::content::ContentDatabase::SetCurrent(db_);
+        RegisterScenes();
+    }
 }
 
 void GameSession::RegisterScenes() {
     // Content without a menu (the small test sets) has no menu to go back to: leaving a match
     // then stays in it, as a scene without a builder does.
-    if (db_.HasScene(STATIC_VALUE::MAINMENU_SCENE))
-        Quarlow::UI::MainMenuScene::Register(world_->scenes(), &db_);
-    if (db_.HasScene(Quarlow::UI::StartScene::NAME))
-        Quarlow::UI::StartScene::Register(world_->scenes(), &db_);
+    if (db_->HasScene(STATIC_VALUE::MAINMENU_SCENE))
+        Quarlow::UI::MainMenuScene::Register(world_->scenes(), db_);
+    if (db_->HasScene(Quarlow::UI::StartScene::NAME))
+        Quarlow::UI::StartScene::Register(world_->scenes(), db_);
 }
 
 GameSession::~GameSession() {
@@ -64,17 +69,17 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::LoadContent(const std::string& dataDir) {
-    const bool ok = db_.LoadDirectory(dataDir);
+    const bool ok = db_->LoadDirectory(dataDir);
     if (!ok)
-        for (const auto& p : db_.problems()) engine::Log::Warning("content: " + p.ToString());
-    engine::content::ContentDatabase::SetCurrent(&db_);
+        for (const auto& p : db_->problems()) engine::Log::Warning("content: " + p.ToString());
+    engine::content::ContentDatabase::SetCurrent(db_);
     RegisterScenes();
     return ok;
 }
 
 bool GameSession::LoadContent(const std::map<std::string, std::string>& files) {
-    const bool ok = db_.LoadFromMemory(files);
-    engine::content::ContentDatabase::SetCurrent(&db_);
+    const bool ok = db_->LoadFromMemory(files);
+    engine::content::ContentDatabase::SetCurrent(db_);
     RegisterScenes();
     return ok;
 }
@@ -90,19 +95,19 @@ PlayerResources* GameSession::player() const {
 std::string GameSession::MakeGameWideState() {
     if (!GameData::Instance) {
         engine::GameObject* made =
-            db_.HasTemplate(GAME_DATA_TEMPLATE) ? db_.Instantiate(GAME_DATA_TEMPLATE) : nullptr;
+            db_->HasTemplate(GAME_DATA_TEMPLATE) ? db_->Instantiate(GAME_DATA_TEMPLATE) : nullptr;
         if (!made || !made->GetComponent<GameData>()) {
             // Content without the template still plays: the tuning is all a match reads.
             made = engine::GameObject::Create("GameData");
             made->SetActive(false);
-            made->AddComponent<GameData>()->IngameData = db_.Get<InGameData>("tuning");
+            made->AddComponent<GameData>()->IngameData = db_->Get<InGameData>("tuning");
             made->SetActive(true);
         }
     }
     if (!PlayerResources::Instance)
         engine::GameObject::Create("PlayerResources")->AddComponent<PlayerResources>();
-    if (!Quarlow::UI::SpriteDataManager::Instance && db_.HasTemplate(SPRITE_DATA_TEMPLATE))
-        db_.Instantiate(SPRITE_DATA_TEMPLATE);
+    if (!Quarlow::UI::SpriteDataManager::Instance && db_->HasTemplate(SPRITE_DATA_TEMPLATE))
+        db_->Instantiate(SPRITE_DATA_TEMPLATE);
     // The rewarded ads of the whole run, over whichever ad provider is installed.
     if (!AdManager::Instance) engine::GameObject::Create("AdManager")->AddComponent<AdManager>();
     if (!gameData() || !player()) return "the game-wide state could not be made";
@@ -203,7 +208,7 @@ std::string GameSession::StartMatch(const MatchChoice& choice) {
     // A scene that built without its tower or its spawner (a missing template or scene file)
     // would only run out the clock: the content cannot make a match.
     std::string missing;
-    if (!db_.HasScene(choice.scene)) {
+    if (!db_->HasScene(choice.scene)) {
         missing = "the content has no scenes/" + choice.scene + ".json";
     } else if (!world_->FindObjectOfType<Quarlow::TowerDefense::Tower>(true)) {
         missing = "the scene " + choice.scene + " has no tower";

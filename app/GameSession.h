@@ -22,6 +22,9 @@ struct SessionOptions {
     // The world's persistent data directory (saves, the cloud copy, the log); empty: the process
     // default.
     std::string saveDir;
+    // Content already loaded, used instead of loading it again (it must outlive the session);
+    // null: the session loads its own.
+    engine::content::ContentDatabase* content = nullptr;
 };
 
 // The match the player chose.
@@ -89,7 +92,7 @@ public:
     void Settle(int frames = 3);
 
     engine::World& world() { return *world_; }
-    engine::content::ContentDatabase& content() { return db_; }
+    engine::content::ContentDatabase& content() { return *db_; }
     Quarlow::TowerDefense::GameData* gameData() const;
     PlayerResources* player() const;
     GameSave::SaveGameManager* saves() const { return saves_; }
@@ -102,7 +105,8 @@ private:
     void UseConfiguredCloud();
 
     SessionOptions options_;
-    engine::content::ContentDatabase db_;
+    engine::content::ContentDatabase ownDb_;
+    engine::content::ContentDatabase* db_ = &ownDb_;
     std::unique_ptr<engine::World> world_;
     GameSave::SaveGameManager* saves_ = nullptr;
     bool quit_ = false;

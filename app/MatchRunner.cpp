@@ -48,8 +48,12 @@ std::string MatchRunner::LevelName() const {
 }
 
 bool MatchRunner::Run(SimResult& result, std::string& error) {
-    GameSession session({options_.seed, options_.saveDir});
-    session.LoadContent(options_.dataDir);
+    GameSession session({options_.seed, options_.saveDir, options_.content});
+    if (!options_.content && options_.contentFiles) {
+        session.LoadContent(*options_.contentFiles);
+    } else if (!options_.content) {
+        session.LoadContent(options_.dataDir);
+    }
     engine::content::ContentDatabase& db = session.content();
 
     const bool tutorial = options_.mode == SimOptions::Mode::Tutorial;

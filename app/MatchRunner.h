@@ -2,10 +2,26 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+namespace engine::content {
+class ContentDatabase;
+}
+
 namespace brindle_app {
+
+// One thing the player did, at the frame it was done: a level-up answer ("pick", with the button
+// pressed, empty when the choice was closed unanswered) or a press of the speed switch ("speed").
+struct SimInput {
+    std::uint64_t frame = 0;
+    double time = 0;
+    std::string kind;
+    std::string button;
+    int skillId = 0;
+    int speed = 0;
+};
 
 // What `brindle sim` plays.
 struct SimOptions {
@@ -31,6 +47,14 @@ struct SimOptions {
     double maxSeconds = 0;
     // Called with a line every 10 s of game time.
     std::function<void(const std::string&)> onProgress;
+    // Content given as files ({"assets/levels.json": text}) instead of `dataDir`: read once, played
+    // many times.
+    const std::map<std::string, std::string>* contentFiles = nullptr;
+    // Content loaded already, played on as it is: many matches on one thread load it once.
+    engine::content::ContentDatabase* content = nullptr;
+    // When set, the match plays these inputs instead of asking the policy, and stops with
+    // `SimResult::replayError` where the match no longer meets them.
+    const std::vector<SimInput>* replay = nullptr;
 };
 
 struct SimPick {
@@ -74,6 +98,10 @@ struct SimResult {
     std::vector<std::string> events;
     // With a save directory: why the save at the end was not written; empty when it was.
     std::string saveError;
+    // What the player did, in order: the match's replay.
+    std::vector<SimInput> inputs;
+    // With a replay: where the match stopped following it; empty when it did.
+    std::string replayError;
 };
 
 // Plays one match of the real gameplay scene headless, start to end, in its own world on the

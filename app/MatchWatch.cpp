@@ -148,6 +148,30 @@ std::vector<SimOffer> MatchWatch::ReadOffers() const {
     return offers;
 }
 
+bool MatchWatch::ReplayedPick(SimResult& result, std::string& button) {
+    const std::vector<SimInput>& inputs = *options_.replay;
+    if (nextInput_ >= inputs.size() || inputs[nextInput_].kind != "pick" ||
+        inputs[nextInput_].frame != frame_) {
+        result.replayError = "a level-up choice opened at " + FormatSeconds(Now()) + " s (frame " +
+                             std::to_string(frame_) + ") where the replay has none";
+        return false;
+    }
+    button = inputs[nextInput_++].button;
+    return true;
+}
+
+void MatchWatch::PressSpeed(SimResult& result) {
+    // The player's own press of the speed switch, once the HUD has started.
+    if (!engine::UiQuery::PressButton("SpeedButton"))
+        if (GameData* data = GameData::Instance.Get()) data->SetGameSpeed(GameSpeed::x2);
+    SimInput input;
+    input.frame = frame_;
+    input.time = Now();
+    input.kind = "speed";
+    input.speed = 2;
+    result.inputs.push_back(std::move(input));
+}
+
 void MatchWatch::AnswerLevelUp(SimResult& result) {
     Tower* tower = FindTower();
     SimPick pick;
@@ -155,20 +179,38 @@ void MatchWatch::AnswerLevelUp(SimResult& result) {
     pick.towerLevel = tower ? tower->CurrentLevel() : 0;
     std::vector<SimOffer> offers = ReadOffers();
     for (const SimOffer& o : offers) pick.offered.push_back(o.skill ? o.skill->SkillId : 0);
-    bool taken = false;
-    if (!offers.empty()) {
+    std::string replayed;
+    if (options_.replay && !ReplayedPick(result, replayed)) return;
+    const SimOffer* chosen = nullptr;
+    if (options_.replay) {
+        for (const SimOffer& o : offers)
+            if (o.button == replayed) chosen = &o;
+        if (!chosen && !replayed.empty()) {
+            result.replayError = "the replay presses " + replayed + " at " + FormatSeconds(Now()) +
+                                 " s, which this level-up choice does not offer";
+            return;
+        }
+    } else if (!offers.empty()) {
         if (tower && tower->towerStats.MaxHealth > 0)
             context_.towerHealthFraction = static_cast<float>(tower->towerStats.Health) /
                                            static_cast<float>(tower->towerStats.MaxHealth);
         context_.towerLevel = pick.towerLevel;
-        const SimOffer& chosen = offers[policy_.Choose(offers, context_)];
-        if (engine::UiQuery::PressButton(chosen.button)) {
-            taken = pick.taken = true;
-            context_.picked.push_back(chosen.skill);
-            pick.skillId = chosen.skill ? chosen.skill->SkillId : 0;
-            pick.skillName = chosen.skill ? chosen.skill->SkillName : chosen.button;
-        }
+        chosen = &offers[policy_.Choose(offers, context_)];
     }
+    bool taken = false;
+    if (chosen && engine::UiQuery::PressButton(chosen->button)) {
+        taken = pick.taken = true;
+        context_.picked.push_back(chosen->skill);
+        pick.skillId = chosen->skill ? chosen->skill->SkillId : 0;
+        pick.skillName = chosen->skill ? chosen->skill->SkillName : chosen->button;
+    }
+    SimInput input;
+    input.frame = frame_;
+    input.time = pick.time;
+    input.kind = "pick";
+    input.button = taken ? chosen->button : "";
+    input.skillId = pick.skillId;
+    result.inputs.push_back(std::move(input));
     PopupManager* popups = PopupManager::Instance.Get();
     // No choice to make: closed unanswered, as a player with nothing to take would. After a pick
     // a choice still on show is the next level-up's, answered on the next frame.
@@ -208,12 +250,18 @@ void MatchWatch::Play(double maxSeconds, SimResult& result) {
     bool speedSet = options_.speed < 2;
     std::string outcome;
     for (std::uint64_t frame = 0;; ++frame) {
+        frame_ = frame;
         world_.Frame(FRAME_TIME);
-        if (!speedSet) {
-            // The player's own press of the speed switch, once the HUD has started.
+        if (options_.replay) {
+            const std::vector<SimInput>& inputs = *options_.replay;
+            while (nextInput_ < inputs.size() && inputs[nextInput_].kind == "speed" &&
+                   inputs[nextInput_].frame == frame) {
+                ++nextInput_;
+                PressSpeed(result);
+            }
+        } else if (!speedSet) {
             speedSet = true;
-            if (!engine::UiQuery::PressButton("SpeedButton"))
-                if (GameData* data = GameData::Instance.Get()) data->SetGameSpeed(GameSpeed::x2);
+            PressSpeed(result);
         }
         if (spawner_ && spawner_->CurrentPass() != lastPass_) {
             lastPass_ = spawner_->CurrentPass();
@@ -232,6 +280,10 @@ void MatchWatch::Play(double maxSeconds, SimResult& result) {
         PopupManager* popups = PopupManager::Instance.Get();
         if (popups && popups->IsPopupShown(PopupType::WaveClear)) {
             AnswerLevelUp(result);
+            if (!result.replayError.empty()) {
+                outcome = "replay_error";
+                break;
+            }
             pausedFrames = 0;
         } else if (engine::Time::timeScale() == 0) {
             if (++pausedFrames >= MAX_PAUSED_FRAMES) {
@@ -244,6 +296,10 @@ void MatchWatch::Play(double maxSeconds, SimResult& result) {
             pausedFrames = 0;
         }
     }
+    if (options_.replay && result.replayError.empty() && nextInput_ < options_.replay->size())
+        result.replayError = "the match ended at " + FormatSeconds(Now()) + " s with " +
+                             std::to_string(options_.replay->size() - nextInput_) +
+                             " of the replay's inputs not played";
     result.outcome = outcome;
     Note("end " + outcome);
     Fill(result);

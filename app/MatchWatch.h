@@ -48,6 +48,10 @@ private:
     // The outcome once the match has ended, else empty.
     std::string Outcome() const;
     void AnswerLevelUp(SimResult& result);
+    // The replay's pick for this level-up: the button to press (empty: close unanswered); false
+    // with `result.replayError` when the replay has no pick here.
+    bool ReplayedPick(SimResult& result, std::string& button);
+    void PressSpeed(SimResult& result);
     std::vector<SimOffer> ReadOffers() const;
     void Progress(double mark);
     void Fill(SimResult& result) const;
@@ -66,6 +70,9 @@ private:
     int lastPass_ = 0;
     SimPickContext context_;
     std::vector<std::string> events_;
+    std::uint64_t frame_ = 0;
+    // The next of `options_.replay` to play.
+    std::size_t nextInput_ = 0;
 };
 
 }  // namespace brindle_app

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "app/MatchRunner.h"
+#include "app/Replay.h"
 
 namespace brindle_app {
 
@@ -48,6 +51,36 @@ bool WriteEvents(const std::string& path, const std::vector<std::string>& events
     return ok;
 }
 
+bool WriteText(const std::string& path, const std::string& text, std::string& error) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (!ok) error = std::strerror(errno);
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    return ok;
+}
+
+bool ReadText(const std::string& path, std::string& text, std::string& error) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        error = std::strerror(errno);
+        return false;
+    }
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
+    const bool ok = !std::ferror(in);
+    if (!ok) error = std::strerror(errno);
+    std::fclose(in);
+    return ok;
+}
+
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "brindle sim: %s (see brindle sim --help)\n", problem.c_str());
     return 2;
@@ -57,34 +90,59 @@ int Usage(const std::string& problem) {
 
 int RunSimCommand(const Cli& cli) {
     SimOptions options;
-    const std::string level = cli.Get("level");
-    if (level.empty()) return Usage("--level N|endless|tutorial is required");
-    if (level == "endless") {
-        options.mode = SimOptions::Mode::Endless;
-    } else if (level == "tutorial") {
-        options.mode = SimOptions::Mode::Tutorial;
-    } else if (!ParseNumber(level, options.level) || options.level < 1) {
-        return Usage("--level takes a campaign level from 1, endless or tutorial, not '" + level +
-                     "'");
-    }
-    if (!cli.Has("seed")) return Usage("--seed S is required");
-    if (!ParseNumber(cli.Get("seed"), options.seed))
-        return Usage("--seed takes a whole number, not '" + cli.Get("seed") + "'");
-    options.policy = cli.Get("policy", "first");
-    const std::string speed = cli.Get("speed", "1");
-    if (speed != "1" && speed != "2") return Usage("--speed takes 1 or 2, not '" + speed + "'");
-    options.speed = speed == "2" ? 2 : 1;
-    if (cli.Has("reached") &&
-        (!ParseNumber(cli.Get("reached"), options.reachedLevelId) || options.reachedLevelId < 0))
-        return Usage("--reached takes a level id, 0 or more");
-    if (cli.Has("max-seconds") &&
-        (!ParseNumber(cli.Get("max-seconds"), options.maxSeconds) || options.maxSeconds <= 0 ||
-         options.maxSeconds > MatchRunner::LONGEST_MAX_SECONDS))
-        return Usage("--max-seconds takes a positive number of game seconds, at most " +
-                     std::to_string(static_cast<long long>(MatchRunner::LONGEST_MAX_SECONDS)));
-    if (cli.Has("profile")) {
-        options.profile = cli.Get("profile");
-        if (options.profile.empty()) return Usage("--profile takes a profile name or file");
+    std::optional<Replay> replay;
+    if (cli.Has("replay")) {
+        const std::string path = cli.Get("replay");
+        std::string text, why;
+        if (!ReadText(path, text, why)) {
+            std::fprintf(stderr, "brindle sim: cannot read the replay '%s': %s\n", path.c_str(),
+                         why.c_str());
+            return 1;
+        }
+        replay = ParseReplay(text, why);
+        if (!replay) {
+            std::fprintf(stderr, "brindle sim: '%s' cannot be played: %s\n", path.c_str(),
+                         why.c_str());
+            return 1;
+        }
+        options.mode = replay->mode;
+        options.level = replay->level;
+        options.seed = replay->seed;
+        options.policy = replay->policy;
+        options.speed = replay->speed;
+        options.reachedLevelId = replay->reachedLevelId;
+        options.maxSeconds = replay->maxSeconds;
+        options.replay = &replay->inputs;
+    } else {
+        const std::string level = cli.Get("level");
+        if (level.empty()) return Usage("--level N|endless|tutorial is required");
+        if (level == "endless") {
+            options.mode = SimOptions::Mode::Endless;
+        } else if (level == "tutorial") {
+            options.mode = SimOptions::Mode::Tutorial;
+        } else if (!ParseNumber(level, options.level) || options.level < 1) {
+            return Usage("--level takes a campaign level from 1, endless or tutorial, not '" +
+                         level + "'");
+        }
+        if (!cli.Has("seed")) return Usage("--seed S is required");
+        if (!ParseNumber(cli.Get("seed"), options.seed))
+            return Usage("--seed takes a whole number, not '" + cli.Get("seed") + "'");
+        options.policy = cli.Get("policy", "first");
+        const std::string speed = cli.Get("speed", "1");
+        if (speed != "1" && speed != "2") return Usage("--speed takes 1 or 2, not '" + speed + "'");
+        options.speed = speed == "2" ? 2 : 1;
+        if (cli.Has("reached") && (!ParseNumber(cli.Get("reached"), options.reachedLevelId) ||
+                                   options.reachedLevelId < 0))
+            return Usage("--reached takes a level id, 0 or more");
+        if (cli.Has("max-seconds") &&
+            (!ParseNumber(cli.Get("max-seconds"), options.maxSeconds) || options.maxSeconds <= 0 ||
+             options.maxSeconds > MatchRunner::LONGEST_MAX_SECONDS))
+            return Usage("--max-seconds takes a positive number of game seconds, at most " +
+                         std::to_string(static_cast<long long>(MatchRunner::LONGEST_MAX_SECONDS)));
+        if (cli.Has("profile")) {
+            options.profile = cli.Get("profile");
+            if (options.profile.empty()) return Usage("--profile takes a profile name or file");
+        }
     }
     options.dataDir = ResolveDataDir(cli);
     options.saveDir = cli.saveDir;
@@ -95,6 +153,26 @@ int RunSimCommand(const Cli& cli) {
             std::fprintf(json ? stderr : stdout, "%s\n", line.c_str());
             std::fflush(json ? stderr : stdout);
         };
+    }
+
+    // A replay plays on the content it was made with, read once so that what is hashed is what
+    // is played.
+    std::map<std::string, std::string> files;
+    std::string contentHash;
+    if (replay || cli.Has("record")) {
+        if (std::string why; !ReadContentFiles(options.dataDir, files, why)) {
+            std::fprintf(stderr, "brindle sim: %s\n", why.c_str());
+            return 1;
+        }
+        contentHash = ContentHash(files);
+        options.contentFiles = &files;
+    }
+    if (replay && replay->contentHash != contentHash) {
+        std::fprintf(stderr,
+                     "brindle sim: the replay '%s' was recorded with other content (content hash "
+                     "%s, this content is %s); it cannot be played back on it\n",
+                     cli.Get("replay").c_str(), replay->contentHash.c_str(), contentHash.c_str());
+        return 1;
     }
 
     MatchRunner runner(options);
@@ -120,6 +198,29 @@ int RunSimCommand(const Cli& cli) {
                          eventsPath.c_str(), why.c_str());
             status = 1;
         }
+    }
+    if (cli.Has("record")) {
+        Replay made;
+        made.contentHash = contentHash;
+        made.mode = options.mode;
+        made.level = options.level;
+        made.seed = options.seed;
+        made.policy = options.policy;
+        made.speed = options.speed;
+        made.reachedLevelId = options.reachedLevelId;
+        made.maxSeconds = options.maxSeconds;
+        made.inputs = result.inputs;
+        const std::string recordPath = cli.Get("record");
+        if (std::string why; !WriteText(recordPath, WriteReplayJson(made), why)) {
+            std::fprintf(stderr, "brindle sim: could not write the replay to '%s': %s\n",
+                         recordPath.c_str(), why.c_str());
+            status = 1;
+        }
+    }
+    if (!result.replayError.empty()) {
+        std::fprintf(stderr, "brindle sim: the match does not follow its replay: %s\n",
+                     result.replayError.c_str());
+        status = 1;
     }
     if (!result.saveError.empty()) {
         std::fprintf(stderr, "brindle sim: the save was not written: %s\n",

@@ -44,12 +44,6 @@ struct Command {
 
 using Kind = brindle_app::OptionSpec::Kind;
 
-int NotYet(const char* what, const char* arrivesWith) {
-    std::fprintf(stderr, "brindle %s: not available in this build yet (it arrives with %s)\n", what,
-                 arrivesWith);
-    return 2;
-}
-
 std::map<std::string, Command> Commands() {
     return {
         {"play",
@@ -101,7 +95,8 @@ std::map<std::string, Command> Commands() {
          {"one match headless",
           "Usage: brindle sim --level N|endless|tutorial --seed S [--policy first|random|greedy|"
           "script:ID,...] [--speed 1|2] [--reached ID] [--json] [--progress] [--events FILE]\n"
-          "       [--max-seconds S] [--profile NAME|FILE]\n"
+          "       [--max-seconds S] [--profile NAME|FILE] [--record FILE]\n"
+          "       brindle sim --replay FILE [--json] [--progress] [--events FILE]\n"
           "Runs one match headless and prints its result.\n"
           "  --level N        campaign level N (1 = stage 1 level 1, 11 = stage 2 level 1),\n"
           "                   endless or tutorial\n"
@@ -121,6 +116,10 @@ std::map<std::string, Command> Commands() {
           "  --events FILE    write the match's timeline (kills, level-ups, boss) to FILE\n"
           "  --max-seconds S  call the match off after S game seconds (default 1200; endless\n"
           "                   3600; at most 1000000)\n"
+          "  --record FILE    write the match's replay to FILE: the content's hash, what was\n"
+          "                   chosen before the match and every input with its frame and time\n"
+          "  --replay FILE    play a recorded match again, input for input; a replay made on\n"
+          "                   other content is refused\n"
           "With --save-dir the save there is played against and updated as the game would.\n",
           brindle_app::RunSimCommand,
           {{"sim",
@@ -133,13 +132,66 @@ std::map<std::string, Command> Commands() {
              {"json", Kind::Switch},
              {"progress", Kind::Switch},
              {"events"},
-             {"max-seconds"}}}}}},
+             {"max-seconds"},
+             {"record"},
+             {"replay"}},
+            {},
+            0,
+            {{"replay", "level"},
+             {"replay", "seed"},
+             {"replay", "policy"},
+             {"replay", "speed"},
+             {"replay", "reached"},
+             {"replay", "max-seconds"},
+             {"replay", "record"}}}}}},
         {"balance",
          {"many headless matches",
-          "Usage: brindle balance [--levels A-B] [--seeds N] [--policy P] [--threads T]\n"
-          "Runs many matches across cores and prints win and star rates per level.\n",
-          [](const Cli&) { return NotYet("balance", "the balancing work"); },
-          {{"balance", {{"levels"}, {"seeds"}, {"policy"}, {"threads"}}}}}},
+          "Usage: brindle balance [--levels L] [--seeds S] [--policy P,...] [--speed 1|2]\n"
+          "                       [--threads T] [--shard K/N --out FILE] [--json | --csv]\n"
+          "                       [--progress] [--profile NAME|FILE] [--plot DIR]\n"
+          "       brindle balance merge FILES... [--json | --csv] [--plot DIR]\n"
+          "Plays every level x policy x seed headless, a worker per core, and prints per level\n"
+          "and policy the win rate, mean stars, match time, tower level, health left and\n"
+          "timeouts, and per skill how often it was taken, its share of the damage and the win\n"
+          "rate when owned. A match's result depends only on its level, policy, seed and\n"
+          "profile, never on the number of workers.\n"
+          "  --levels L       campaign levels: 3, 1-10 or 1,4,7-9 (default 1-10)\n"
+          "  --seeds S        a count of seeds from 1 (default 10), a range 5-20 or a list\n"
+          "  --policy P,...   the sim policies to play (default first,random,greedy)\n"
+          "  --speed 1|2      game speed x1 or x2\n"
+          "  --threads T      workers (default: one per core)\n"
+          "  --shard K/N      play only the K-th of N equal parts of the sweep; with --out\n"
+          "  --out FILE       also write the matches' results to FILE, for brindle balance merge\n"
+          "  --json, --csv    the report as JSON or CSV\n"
+          "  --progress       a progress line on stderr (on by default on a terminal)\n"
+          "  --plot DIR       charts into DIR as PNG and SVG: win_rate and stars by level per\n"
+          "                   policy, damage_share per skill\n"
+          "  --profile P      the player who plays every match: data/profiles/P.json or a file\n"
+          "merge joins the --out files of every shard of one sweep into the report a single run\n"
+          "gives.\n",
+          brindle_app::RunBalanceCommand,
+          {{"balance",
+            {{"levels"},
+             {"seeds"},
+             {"policy"},
+             {"speed"},
+             {"threads"},
+             {"shard"},
+             {"out"},
+             {"json", Kind::Switch},
+             {"csv", Kind::Switch},
+             {"progress", Kind::Switch},
+             {"profile"},
+             {"plot"}},
+            {},
+            0,
+            {{"json", "csv"}}},
+           {"balance merge",
+            {{"json", Kind::Switch}, {"csv", Kind::Switch}, {"plot"}},
+            {"FILES"},
+            1,
+            {{"json", "csv"}},
+            true}}}},
         {"data",
          {"content tools",
           "Usage: brindle data check [DIR]\n"

@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libssl-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   clang-14 libclang-rt-14-dev clang-format-14
-  libcurl4-openssl-dev nginx-light libcpp-httplib-dev
+  libcurl4-openssl-dev nginx-light libcpp-httplib-dev libcairo2-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core xvfb xauth xdotool
   libcurl4-openssl-dev libcpp-httplib-dev
 )

@@ -53,6 +53,7 @@ void World::Reseed(std::uint64_t seed) {
 void World::RegisterBehaviour(Behaviour* b) {
     b->worldIndex_ = behaviours_.size();
     behaviours_.push_back(b);
+    calls_.push_back(CALLS_UPDATE | CALLS_FIXED_UPDATE | CALLS_LATE_UPDATE);
 }
 
 void World::QueueStart(Behaviour* b) {
@@ -99,6 +100,7 @@ void World::Frame(float unscaledDelta) {
     RunPendingStarts();
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!(calls_[i] & CALLS_UPDATE)) continue;
         Behaviour* b = behaviours_[i];
         if (b && b->Runs()) b->Update();
     }
@@ -106,6 +108,7 @@ void World::Frame(float unscaledDelta) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FrameUpdate();
     n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!(calls_[i] & CALLS_LATE_UPDATE)) continue;
         Behaviour* b = behaviours_[i];
         if (b && b->Runs()) b->LateUpdate();
     }
@@ -157,6 +160,7 @@ void World::RunFixedStep() {
     clock_.fixedStepCount++;
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!(calls_[i] & CALLS_FIXED_UPDATE)) continue;
         Behaviour* b = behaviours_[i];
         if (b && b->Runs()) b->FixedUpdate();
     }
@@ -309,8 +313,16 @@ void World::TearDownScene(Scene& scene) {
 
 void World::Compact() {
     if (!needsCompaction_) return;
-    std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->worldIndex_ = i;
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        if (!behaviours_[i]) continue;
+        behaviours_[w] = behaviours_[i];
+        calls_[w] = calls_[i];
+        behaviours_[w]->worldIndex_ = w;
+        ++w;
+    }
+    behaviours_.resize(w);
+    calls_.resize(w);
     std::erase(pendingStart_, nullptr);
     needsCompaction_ = false;
 }

@@ -217,7 +217,7 @@ void TriggerWorld::Register(Collider& c) {
         proxies_.emplace_back();
         bounds_.emplace_back();
         skip_.push_back(0);
-        receives_.push_back(0);
+        staysWanted_.push_back(0);
         receivers_.emplace_back();
         marks_.push_back(0);
         slots_.push_back(0);
@@ -243,7 +243,7 @@ void TriggerWorld::Register(Collider& c) {
     p.fresh = true;
     p.inQueriers = false;
     p.circle = c.shape() == ColliderShape::Circle;
-    receives_[idx] = 0;
+    staysWanted_[idx] = 0;
     p.pairBegin = p.pairEnd = 0;
     p.seenCount = 0;
     p.seenLastId = 0;
@@ -329,7 +329,7 @@ void TriggerWorld::Unregister(Collider& c, bool notify) {
         p.owner = nullptr;
         p.live = false;
         p.inQueriers = false;
-        receives_[idx] = 0;
+        staysWanted_[idx] = 0;
         p.seenCount = 0;
         p.seenLastId = 0;
         receivers_[idx].clear();
@@ -410,7 +410,6 @@ void TriggerWorld::UpdateBounds() {
         if (comps.size() != p.seenCount ||
             (!comps.empty() && comps.back()->InstanceId() != p.seenLastId))
             ReadReceivers(idx);
-        receives_[idx] = receivers_[idx].empty() ? 0 : 1;
     }
     for (Bucket& b : buckets_) {
         std::vector<Item>& v = b.items;
@@ -560,10 +559,10 @@ void TriggerWorld::QueryPairs() {
             ReservePairs(2 * (used + (oldEnd - oldBegin) + hitCount));
         Partner* const next = nextPairs_.data();
         const Partner* const old = pairs_.data();
-        const std::uint8_t* const receives = receives_.data();
+        const std::uint8_t* const wantsStays = staysWanted_.data();
 
         // Pairs kept or lost, in id order.
-        const bool qReceives = receives[q] != 0;
+        const bool qWantsStays = wantsStays[q] != 0;
         const std::size_t begin = used;
         for (std::uint32_t i = oldBegin; i < oldEnd; ++i) {
             const Partner e = old[i];
@@ -571,7 +570,8 @@ void TriggerWorld::QueryPairs() {
             if (marks[e.proxy] == token) {
                 marks[e.proxy] = 0;
                 next[used++] = e;
-                if (qReceives || receives[e.proxy])
+                // A stay that no behaviour of either side would take is not queued.
+                if (qWantsStays || wantsStays[e.proxy])
                     stays_.push_back({Notice::Stay, qp.collider, proxies_[e.proxy].collider, q,
                                       e.proxy, qp.serial, e.serial});
             } else {
@@ -681,10 +681,15 @@ void TriggerWorld::ReadReceivers(std::uint32_t proxy) {
     p.seenLastId = comps.empty() ? 0 : comps.back()->InstanceId();
     std::vector<Behaviour*>& r = receivers_[proxy];
     r.clear();
+    bool stays = false;
     for (const auto& c : comps) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (b && !dynamic_cast<Collider*>(b)) r.push_back(b);
+        if (b && !dynamic_cast<Collider*>(b)) {
+            r.push_back(b);
+            stays = stays || b->wantsTriggerStay();
+        }
     }
+    staysWanted_[proxy] = stays ? 1 : 0;
 }
 
 bool TriggerWorld::CheckReceivers(std::uint32_t proxy) {
@@ -701,7 +706,9 @@ bool TriggerWorld::CheckReceivers(std::uint32_t proxy) {
 void TriggerWorld::Send(Notice kind, std::uint32_t proxy, std::uint32_t serial, Collider& self,
                         Collider& other) {
     const std::size_t base = sendStack_.size();
-    if (self.triggers_ == this && self.proxy_ == proxy && self.serial_ == serial) {
+    const bool registered =
+        self.triggers_ == this && self.proxy_ == proxy && self.serial_ == serial;
+    if (registered) {
         if (!CheckReceivers(proxy)) return;
         const std::vector<Behaviour*>& r = receivers_[proxy];
         sendStack_.insert(sendStack_.end(), r.begin(), r.end());
@@ -727,6 +734,14 @@ void TriggerWorld::Send(Notice kind, std::uint32_t proxy, std::uint32_t serial, 
         }
     }
     sendStack_.resize(base);
+    // A behaviour stops wanting stays at its first one and never wants them again, so once none
+    // of the object's receivers does, its pairs queue no more stays (until its components change).
+    if (kind == Notice::Stay && registered && self.triggers_ == this && self.proxy_ == proxy &&
+        self.serial_ == serial && staysWanted_[proxy]) {
+        bool stays = false;
+        for (const Behaviour* b : receivers_[proxy]) stays = stays || b->wantsTriggerStay();
+        staysWanted_[proxy] = stays ? 1 : 0;
+    }
 }
 
 }  // namespace engine

@@ -142,9 +142,9 @@ private:
     World& world_;
     std::vector<Bucket> buckets_;
     std::vector<Proxy> proxies_;
-    std::vector<Bounds> bounds_;                      // per proxy, the last good world bounds
-    std::vector<std::uint8_t> skip_;                  // per proxy, left out of this step
-    std::vector<std::uint8_t> receives_;              // per proxy, whether its object has receivers
+    std::vector<Bounds> bounds_;             // per proxy, the last good world bounds
+    std::vector<std::uint8_t> skip_;         // per proxy, left out of this step
+    std::vector<std::uint8_t> staysWanted_;  // per proxy, whether a receiver may still want stays
     std::vector<std::vector<Behaviour*>> receivers_;  // per proxy, its object's behaviours
     std::vector<std::uint32_t> freeProxies_;
     std::vector<std::uint32_t> queriers_;  // proxies with interests, by id

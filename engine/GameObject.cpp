@@ -31,6 +31,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    ++changes_;
     auto* b = dynamic_cast<Behaviour*>(raw);
     if (!b) return;
     b->world_ = world_;

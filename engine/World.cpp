@@ -285,6 +285,7 @@ void World::DestroyComponentNow(Component* c) {
     if (it != comps.end()) {
         std::unique_ptr<Component> doomed = std::move(*it);
         comps.erase(it);
+        ++go->changes_;
     }
 }
 

@@ -245,8 +245,8 @@ void TriggerWorld::Register(Collider& c) {
     p.circle = c.shape() == ColliderShape::Circle;
     staysWanted_[idx] = 0;
     p.pairBegin = p.pairEnd = 0;
-    p.seenCount = 0;
-    p.seenLastId = 0;
+    p.receiversSeen = UNREAD;
+    p.tagSeen = UNREAD;
     receivers_[idx].clear();
     bounds_[idx] = {};
     marks_[idx] = 0;
@@ -330,8 +330,8 @@ void TriggerWorld::Unregister(Collider& c, bool notify) {
         p.live = false;
         p.inQueriers = false;
         staysWanted_[idx] = 0;
-        p.seenCount = 0;
-        p.seenLastId = 0;
+        p.receiversSeen = UNREAD;
+        p.tagSeen = UNREAD;
         receivers_[idx].clear();
         marks_[idx] = 0;
         freeProxies_.push_back(idx);
@@ -370,13 +370,13 @@ void TriggerWorld::UpdateBounds() {
     retag_.clear();
     newcomers_.clear();
     // One pass in proxy order (creation order, close to memory order for the colliders and their
-    // objects). The reads run through three objects per area (collider, object, last component),
-    // so each is fetched a few areas ahead.
-    constexpr std::uint32_t AHEAD = 4;
+    // objects). The reads run through two objects per area (collider, object), so both are fetched
+    // a few areas ahead.
+    constexpr std::uint32_t AHEAD = 8;
     const std::uint32_t n = static_cast<std::uint32_t>(proxies_.size());
     for (std::uint32_t idx = 0; idx < n; ++idx) {
-        if (idx + 3 * AHEAD < n) {
-            const Proxy& f = proxies_[idx + 3 * AHEAD];
+        if (idx + AHEAD < n) {
+            const Proxy& f = proxies_[idx + AHEAD];
             if (f.owner) {
                 // The lines of the fields read below, which start well into each object.
                 const char* shape = reinterpret_cast<const char*>(&f.collider->offset);
@@ -384,32 +384,23 @@ void TriggerWorld::UpdateBounds() {
                 __builtin_prefetch(shape);
                 __builtin_prefetch(reinterpret_cast<const char*>(f.collider) + LAST_SHAPE_BYTE);
                 __builtin_prefetch(place);
-                __builtin_prefetch(place + sizeof(Transform) - 1);
-                __builtin_prefetch(&f.owner->tag());
-                __builtin_prefetch(&f.owner->components());
+                // The transform's end and the change count after it.
+                __builtin_prefetch(place + sizeof(Transform) + sizeof(std::uint32_t));
             }
-        }
-        if (idx + 2 * AHEAD < n) {
-            const Proxy& f = proxies_[idx + 2 * AHEAD];
-            if (f.owner && !f.owner->components().empty())
-                __builtin_prefetch(&f.owner->components().back());
-        }
-        if (idx + AHEAD < n) {
-            const Proxy& f = proxies_[idx + AHEAD];
-            if (f.owner && !f.owner->components().empty())
-                __builtin_prefetch(f.owner->components().back().get());
         }
         Proxy& p = proxies_[idx];
         if (!p.live) continue;
         if (p.fresh) newcomers_.push_back(idx);
-        if (!SameTag(p.owner->tag(), buckets_[p.bucket].tag)) retag_.push_back(idx);
+        // The tag and the components are read again only when the object says they changed.
+        const std::uint32_t changes = p.owner->changeCount();
+        if (changes != p.tagSeen) {
+            p.tagSeen = changes;
+            if (!SameTag(p.owner->tag(), buckets_[p.bucket].tag)) retag_.push_back(idx);
+        }
         // A destroyed area stays until its OnDisable at the end of the frame sends its exits;
         // meanwhile its notices are held back (see Dispatch).
         skip_[idx] = ComputeBounds(idx) ? 0 : 1;
-        const auto& comps = p.owner->components();
-        if (comps.size() != p.seenCount ||
-            (!comps.empty() && comps.back()->InstanceId() != p.seenLastId))
-            ReadReceivers(idx);
+        if (changes != p.receiversSeen) ReadReceivers(idx);
     }
     for (Bucket& b : buckets_) {
         std::vector<Item>& v = b.items;
@@ -677,8 +668,7 @@ void TriggerWorld::Dispatch() {
 void TriggerWorld::ReadReceivers(std::uint32_t proxy) {
     Proxy& p = proxies_[proxy];
     const auto& comps = p.owner->components();
-    p.seenCount = comps.size();
-    p.seenLastId = comps.empty() ? 0 : comps.back()->InstanceId();
+    p.receiversSeen = p.owner->changeCount();
     std::vector<Behaviour*>& r = receivers_[proxy];
     r.clear();
     bool stays = false;
@@ -694,12 +684,7 @@ void TriggerWorld::ReadReceivers(std::uint32_t proxy) {
 
 bool TriggerWorld::CheckReceivers(std::uint32_t proxy) {
     Proxy& p = proxies_[proxy];
-    // Components are only appended (each with a new id) or erased, so the count and the last
-    // one's id tell whether the list changed since it was read.
-    const auto& comps = p.owner->components();
-    if (comps.size() != p.seenCount ||
-        (!comps.empty() && comps.back()->InstanceId() != p.seenLastId))
-        ReadReceivers(proxy);
+    if (p.owner->changeCount() != p.receiversSeen) ReadReceivers(proxy);
     return !receivers_[proxy].empty();
 }
 

@@ -90,14 +90,16 @@ private:
         std::uint32_t serial;
     };
     static constexpr std::uint32_t NO_PAIR = 0xFFFFFFFFu;
+    static constexpr std::uint64_t UNREAD = ~std::uint64_t{0};
     struct Proxy {
         Collider* collider = nullptr;
         const GameObject* owner = nullptr;
         std::uint64_t id = 0;
         std::uint64_t mask = 0;  // interests, as in its item
-        // The object's components when its receivers were read: their count and the last one's id.
-        std::uint64_t seenLastId = 0;
-        std::size_t seenCount = 0;
+        // The object's change count when its receivers were read and when its tag was compared;
+        // UNREAD before the first read.
+        std::uint64_t receiversSeen = UNREAD;
+        std::uint64_t tagSeen = UNREAD;
         std::uint32_t serial = 0;
         std::uint32_t bucket = 0;
         std::uint32_t pairBegin = 0, pairEnd = 0;  // the pairs it owns in pairs_, sorted by id

@@ -141,6 +141,8 @@ private:
 
     void RegisterBehaviour(Behaviour* b);
     void UnregisterBehaviour(Behaviour* b);
+    // Calls `method` on every behaviour that runs and still has `call` set, in creation order.
+    void RunEach(std::uint8_t call, void (Behaviour::*method)());
     void RunPendingStarts();
     void RunFixedStep();
     void RunInvokes();

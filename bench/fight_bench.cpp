@@ -1,7 +1,8 @@
 // The fight under load, in the shipped "Gameplay" scene built from data/:
 // - a stress field of 2,000 walking monsters against a tower that keeps shooting: the cost of one
 //   world frame holding exactly one physics step (0.02 s at time scale 1), median over many steps,
-//   and the process's peak resident memory;
+//   and the process's peak resident memory; the same with 8,000 on the same strip, to show the
+//   step growing linearly with the crowd;
 // - a campaign level of about three minutes run start to end at 1/60 s frames: game seconds per
 //   wall second;
 // - the monster and bullet pools over a warm stretch of both: what was made, and whether anything
@@ -35,9 +36,12 @@ using fight_bench::StressField;
 namespace {
 
 constexpr int STRESS_MONSTERS = 2000;
+constexpr int STRESS_MONSTERS_LARGE = 8000;
+// The large field may cost at most this many times the 2,000 one (4 would be exactly linear).
+constexpr double LARGE_RATIO_TARGET = 4.4;
 constexpr int STRESS_WARMUP_STEPS = 150;
 constexpr int STRESS_STEPS = 1000;
-constexpr double STEP_TARGET_MS = 2.0;
+constexpr double STEP_TARGET_MS = 0.2;
 constexpr double PEAK_TARGET_MIB = 128.0;
 constexpr double SPEED_TARGET = 1000.0;
 constexpr double LEVEL_CAP_SECONDS = 180.0;
@@ -55,6 +59,7 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 
 // Figures kept for the summary.
 struct StressResult {
+    int monsters = 0;
     double medianMs = 0, p90Ms = 0, maxMs = 0, meanMs = 0;
     // Shown monster health bars place themselves through Camera::main() every step; the cost
     // of one such look-up on this field, timed on its own.
@@ -84,7 +89,7 @@ struct PoolResult {
     long monstersOnFieldMax = 0, barsShownMax = 0;
 };
 
-std::optional<StressResult> stressResult;
+std::optional<StressResult> stressResult, largeStressResult;
 std::vector<LevelResult> levelResults;
 std::vector<PoolResult> poolResults;
 
@@ -120,7 +125,7 @@ bool LoadShipped(FightScene& scene, benchmark::State& state) {
 
 // The shipped battle scene with the spawner switched off before it starts, the tower held, and
 // the stress field on it.
-bool BuildStress(FightScene& scene, StressField& field, benchmark::State& state) {
+bool BuildStress(FightScene& scene, StressField& field, int monsters, benchmark::State& state) {
     LoadShipped(scene, state);
     if (!scene.Start(GameMode::Campaign, CAMPAIGN_STAGE, 0)) {
         state.SkipWithError("the Gameplay scene did not come up");
@@ -139,10 +144,9 @@ bool BuildStress(FightScene& scene, StressField& field, benchmark::State& state)
         return false;
     }
     std::string why;
-    const int bats = STRESS_MONSTERS / 4;
+    const int bats = monsters / 4;
     if (!field.Build(scene.db(), *spawner, *tower,
-                     {{"monsters/goblin", STRESS_MONSTERS - bats}, {"monsters/goblin_bat", bats}},
-                     why)) {
+                     {{"monsters/goblin", monsters - bats}, {"monsters/goblin_bat", bats}}, why)) {
         state.SkipWithError(why.c_str());
         return false;
     }
@@ -176,10 +180,11 @@ int BulletsInFlight(FightScene& scene) {
 
 void BM_StressPhysicsStep(benchmark::State& state) {
     StressResult r;
+    r.monsters = static_cast<int>(state.range(0));
     const auto setupStart = Clock::now();
     FightScene scene;
     StressField field;
-    if (!BuildStress(scene, field, state)) return;
+    if (!BuildStress(scene, field, r.monsters, state)) return;
     r.setupSeconds = Seconds(setupStart, Clock::now());
     engine::World& world = scene.world();
     engine::Time::SetTimeScale(1);
@@ -236,9 +241,11 @@ void BM_StressPhysicsStep(benchmark::State& state) {
     state.counters["alive_min"] = r.aliveMin;
     state.counters["bullets_in_flight"] = r.bulletsInFlight;
     state.counters["peak_MiB"] = static_cast<double>(r.peakKiBAfter) / 1024.0;
-    stressResult = r;
+    (r.monsters == STRESS_MONSTERS ? stressResult : largeStressResult) = r;
 }
 BENCHMARK(BM_StressPhysicsStep)
+    ->Arg(STRESS_MONSTERS)
+    ->Arg(STRESS_MONSTERS_LARGE)
     ->Iterations(STRESS_STEPS)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -338,7 +345,7 @@ void BM_PoolsStress(benchmark::State& state) {
     for (auto _ : state) {
         FightScene scene;
         StressField field;
-        if (!BuildStress(scene, field, state)) return;
+        if (!BuildStress(scene, field, STRESS_MONSTERS, state)) return;
         for (int i = 0; i < STRESS_WARMUP_STEPS; ++i) {
             scene.Frame(engine::Clock::FIXED_DELTA_TIME);
             field.TopUp();
@@ -362,22 +369,32 @@ const char* Verdict(bool pass) {
 
 void PrintSummary() {
     std::printf("\n== Fight targets ==\n");
-    if (stressResult) {
-        const StressResult& r = *stressResult;
+    for (const auto* result : {&stressResult, &largeStressResult}) {
+        if (!*result) continue;
+        const StressResult& r = **result;
         std::printf(
             "stress: %d monsters (alive %d..%d), %.1f tower bullets in flight on average, "
             "%ld released from the pools while measured, setup %.2f s\n",
-            STRESS_MONSTERS, r.aliveMin, r.aliveMax, r.bulletsInFlight, r.released, r.setupSeconds);
+            r.monsters, r.aliveMin, r.aliveMax, r.bulletsInFlight, r.released, r.setupSeconds);
         std::printf(
-            "stress: one physics step per frame: median %.3f ms, mean %.3f, p90 %.3f, max %.3f "
-            "over %ld steps (%ld frames without exactly one step dropped)\n",
-            r.medianMs, r.meanMs, r.p90Ms, r.maxMs, r.steps, r.framesWithoutOneStep);
+            "stress: %d monsters, one physics step per frame: median %.3f ms (%.0f ns per "
+            "monster), mean %.3f, p90 %.3f, max %.3f over %ld steps (%ld frames without exactly "
+            "one step dropped)\n",
+            r.monsters, r.medianMs, r.medianMs * 1e6 / r.monsters, r.meanMs, r.p90Ms, r.maxMs,
+            r.steps, r.framesWithoutOneStep);
         std::printf(
             "stress: monster health bars shown: %.2f on average; one Camera::main() look-up "
             "costs %.3f ms here (the bars make one each per step: ~%.3f ms of the step)\n",
             r.barsShown, r.cameraLookupMs, r.barsShown * r.cameraLookupMs);
-        std::printf("[%s] step median %.3f ms <= %.1f ms\n", Verdict(r.medianMs <= STEP_TARGET_MS),
-                    r.medianMs, STEP_TARGET_MS);
+        if (r.monsters == STRESS_MONSTERS)
+            std::printf("[%s] step median %.3f ms <= %.1f ms\n",
+                        Verdict(r.medianMs <= STEP_TARGET_MS), r.medianMs, STEP_TARGET_MS);
+    }
+    if (stressResult && largeStressResult) {
+        const double ratio = largeStressResult->medianMs / stressResult->medianMs;
+        std::printf("[%s] %d monsters cost %.2fx the %d step <= %.1fx\n",
+                    Verdict(ratio <= LARGE_RATIO_TARGET), STRESS_MONSTERS_LARGE, ratio,
+                    STRESS_MONSTERS, LARGE_RATIO_TARGET);
     }
     for (const LevelResult& r : levelResults) {
         const double speed = r.gameSeconds / r.wallSeconds;

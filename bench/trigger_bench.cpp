@@ -463,14 +463,15 @@ int main(int argc, char** argv) {
     }
     double r1000 = get("BM_Ours/1000"), r10000 = get("BM_Ours/10000");
     std::printf("Ours N=10000 / N=1000 cost: %.1fx\n", r10000 / r1000);
+    bool noAllocs = true;
+    for (int n : {100, 1000, 10000})
+        noAllocs = noAllocs && collector.allocs["BM_Ours/" + std::to_string(n)] == 0;
     std::printf(
-        "Targets at N=1000: Box2D/ours >= 50 (%s), sweep/ours >= 3 (%s); "
-        "N=10000/N=1000 <= 20 (%s); 0 allocations per warm step (%s)\n",
-        get("BM_Box2D/1000") / r1000 >= 50 ? "met" : "MISSED",
+        "Targets at N=1000: Box2D/ours >= 100 (%s), sweep/ours >= 3 (%s); "
+        "N=10000/N=1000 <= 12 (%s); 0 allocations per warm step at every size (%s)\n",
+        get("BM_Box2D/1000") / r1000 >= 100 ? "met" : "MISSED",
         get("BM_SortAndSweep/1000") / r1000 >= 3 ? "met" : "MISSED",
-        r10000 / r1000 <= 20 ? "met" : "MISSED",
-        collector.allocs["BM_Ours/1000"] == 0 && collector.allocs["BM_Ours/10000"] == 0 ? "met"
-                                                                                        : "MISSED");
+        r10000 / r1000 <= 12 ? "met" : "MISSED", noAllocs ? "met" : "MISSED");
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,16 @@ namespace engine {
 
 Behaviour::~Behaviour() = default;
 
+void Behaviour::Update() {
+    world().SkipFrameCall(this, World::CALLS_UPDATE);
+}
+void Behaviour::FixedUpdate() {
+    world().SkipFrameCall(this, World::CALLS_FIXED_UPDATE);
+}
+void Behaviour::LateUpdate() {
+    world().SkipFrameCall(this, World::CALLS_LATE_UPDATE);
+}
+
 World& Behaviour::world() const {
     return world_ ? *world_ : World::Current();
 }

@@ -196,10 +196,26 @@ void Figure::Advance(float deltaTime) {
     if (deltaTime < 0) deltaTime = 0;
     const std::uint64_t frame = CurrentFrame();
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
-        std::shared_ptr<FigureTrackEntry> entry = tracks_[i].current;
-        if (!entry || entry->startFrame == frame) continue;
+        FigureTrackEntry* e = tracks_[i].current.get();
+        if (!e || e->startFrame == frame) continue;
         const float real = deltaTime * timeScale * tracks_[i].timeScale;
-        if (!AdvanceEntry(static_cast<int>(i), entry, real)) return;
+        // Most frames only move the clock of a looping or playing entry: done here, without the
+        // shared_ptr copies that keep the entry alive through listeners. The test is the one
+        // AdvanceEntry makes, so either way gives the same times.
+        if (e->Delay <= 0 && e->Duration > 0) {
+            const float delta = real * e->TimeScale;
+            const double t0 = e->TrackTime;
+            const double t1 = t0 + delta;
+            const double d = e->Duration;
+            const bool ends = e->Loop ? std::floor((t1 + EPS) / d) != std::floor((t0 + EPS) / d)
+                                      : (t0 + EPS < d && t1 + EPS >= d);
+            const Track& t = tracks_[i];
+            if (!ends && (t.queue.empty() || t1 + EPS < t.queue.front()->Delay)) {
+                e->TrackTime = t1;
+                continue;
+            }
+        }
+        if (!AdvanceEntry(static_cast<int>(i), tracks_[i].current, real)) return;
     }
 }
 

@@ -17,6 +17,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     std::unique_ptr<GameObject> obj(new GameObject(std::move(name), &world, scene));
     GameObject* raw = obj.get();
     raw->parent_ = parent;
+    raw->transform_.parent_ = parent ? &parent->transform_ : nullptr;
     if (parent) {
         parent->children_.push_back(std::move(obj));
     } else {
@@ -30,6 +31,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    ++changes_;
     auto* b = dynamic_cast<Behaviour*>(raw);
     if (!b) return;
     b->world_ = world_;
@@ -75,6 +77,7 @@ void GameObject::Reparent(GameObject* newParent) {
     std::unique_ptr<GameObject> self = std::move(*it);
     from.erase(it);
     parent_ = newParent;
+    transform_.parent_ = newParent ? &newParent->transform_ : nullptr;
     if (newParent) {
         newParent->children_.push_back(std::move(self));
         SetSceneRecursive(newParent->scene_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +23,18 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
+    void SetTag(std::string t) {
+        tag_ = std::move(t);
+        ++changes_;
+    }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
+
+    // Counts changes of the tag and of the component list, so that a system holding what it read
+    // of them knows when to read them again without reading them.
+    std::uint32_t changeCount() const { return changes_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -114,6 +122,7 @@ private:
     Transform transform_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    std::uint32_t changes_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -17,15 +17,9 @@ Vec3 Rotate(Vec3 v, float degrees) {
 }
 }  // namespace
 
-Transform* Transform::parent() const {
-    GameObject* p = owner_->parent();
-    return p ? &p->transform() : nullptr;
-}
-
 Vec3 Transform::TransformPoint(Vec3 local) const {
     Vec3 p = localPosition_ + Rotate(Vec3::Scale(local, localScale_), localRotationZ_);
-    const Transform* t = parent();
-    return t ? t->TransformPoint(p) : p;
+    return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -34,11 +28,6 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     p = Rotate(p - localPosition_, -localRotationZ_);
     auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
-}
-
-Vec3 Transform::position() const {
-    const Transform* t = parent();
-    return t ? t->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -54,11 +43,6 @@ float Transform::rotationZ() const {
 void Transform::SetRotationZ(float degrees) {
     const Transform* t = parent();
     localRotationZ_ = degrees - (t ? t->rotationZ() : 0.0f);
-}
-
-Vec3 Transform::lossyScale() const {
-    const Transform* t = parent();
-    return t ? Vec3::Scale(t->lossyScale(), localScale_) : localScale_;
 }
 
 Vec3 Transform::right() const {

@@ -16,7 +16,7 @@ public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
 
     GameObject* gameObject() const { return owner_; }
-    Transform* parent() const;
+    Transform* parent() const { return parent_; }
 
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) { localPosition_ = p; }
@@ -25,11 +25,17 @@ public:
     float localRotationZ() const { return localRotationZ_; }
     void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; }
 
-    Vec3 position() const;
+    // Inline: most objects are roots, and the trigger layer and the figures read these for every
+    // object on every step.
+    Vec3 position() const {
+        return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    }
     void SetPosition(Vec3 world);
     float rotationZ() const;
     void SetRotationZ(float degrees);
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const {
+        return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    }
     // Unit vector of the local x axis in world space.
     Vec3 right() const;
 
@@ -46,7 +52,11 @@ public:
     Transform* Find(const std::string& name) const;
 
 private:
+    friend class GameObject;
+
     GameObject* owner_;
+    // The parent object's transform, kept by GameObject as it re-parents.
+    Transform* parent_ = nullptr;
     Vec3 localPosition_{};
     Vec3 localScale_{1, 1, 1};
     float localRotationZ_ = 0;

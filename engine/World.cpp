@@ -53,6 +53,7 @@ void World::Reseed(std::uint64_t seed) {
 void World::RegisterBehaviour(Behaviour* b) {
     b->worldIndex_ = behaviours_.size();
     behaviours_.push_back(b);
+    calls_.push_back(CALLS_UPDATE | CALLS_FIXED_UPDATE | CALLS_LATE_UPDATE);
 }
 
 void World::QueueStart(Behaviour* b) {
@@ -97,18 +98,10 @@ void World::Frame(float unscaledDelta) {
         clock_.accumulator = 0;
 
     RunPendingStarts();
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->Runs()) b->Update();
-    }
+    RunEach(CALLS_UPDATE, &Behaviour::Update);
     RunInvokes();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FrameUpdate();
-    n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->Runs()) b->LateUpdate();
-    }
+    RunEach(CALLS_LATE_UPDATE, &Behaviour::LateUpdate);
 
     // Delayed destructions that fell due this frame.
     for (std::size_t i = 0; i < delayedDestroys_.size();) {
@@ -128,6 +121,24 @@ void World::Frame(float unscaledDelta) {
     sceneManager_.ProcessPending();
     Compact();
     currentWorld = outer ? outer : this;
+}
+
+void World::RunEach(std::uint8_t call, void (Behaviour::*method)()) {
+    // Behaviours made meanwhile wait for the next loop.
+    const std::size_t n = behaviours_.size();
+    // The behaviours and their liveness handles lie all over the heap: each is fetched ahead,
+    // the handle once the behaviour that points to it has arrived.
+    constexpr std::size_t AHEAD = 8;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * AHEAD < n && (calls_[i + 2 * AHEAD] & call))
+            __builtin_prefetch(behaviours_[i + 2 * AHEAD]);
+        if (i + AHEAD < n && (calls_[i + AHEAD] & call))
+            if (const Behaviour* ahead = behaviours_[i + AHEAD])
+                __builtin_prefetch(ahead->Handle().get());
+        if (!(calls_[i] & call)) continue;
+        Behaviour* b = behaviours_[i];
+        if (b && b->Runs()) (b->*method)();
+    }
 }
 
 void World::RunPendingStarts() {
@@ -155,11 +166,7 @@ void World::RunFixedStep() {
     clock_.inFixedStep = true;
     clock_.fixedTime += Clock::FIXED_DELTA_TIME;
     clock_.fixedStepCount++;
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->Runs()) b->FixedUpdate();
-    }
+    RunEach(CALLS_FIXED_UPDATE, &Behaviour::FixedUpdate);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->AfterPhysicsStep();
     clock_.inFixedStep = false;
 }
@@ -281,6 +288,7 @@ void World::DestroyComponentNow(Component* c) {
     if (it != comps.end()) {
         std::unique_ptr<Component> doomed = std::move(*it);
         comps.erase(it);
+        ++go->changes_;
     }
 }
 
@@ -309,8 +317,16 @@ void World::TearDownScene(Scene& scene) {
 
 void World::Compact() {
     if (!needsCompaction_) return;
-    std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->worldIndex_ = i;
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        if (!behaviours_[i]) continue;
+        behaviours_[w] = behaviours_[i];
+        calls_[w] = calls_[i];
+        behaviours_[w]->worldIndex_ = w;
+        ++w;
+    }
+    behaviours_.resize(w);
+    calls_.resize(w);
     std::erase(pendingStart_, nullptr);
     needsCompaction_ = false;
 }

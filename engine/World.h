@@ -102,6 +102,13 @@ public:
     void CancelInvokes(const Behaviour* owner, const std::string* name);
     bool HasInvoke(const Behaviour* owner, const std::string* name) const;
 
+    // Which frame calls a behaviour still gets; the base versions clear their bit (see Behaviour).
+    static constexpr std::uint8_t CALLS_UPDATE = 1, CALLS_FIXED_UPDATE = 2, CALLS_LATE_UPDATE = 4;
+    void SkipFrameCall(const Behaviour* b, std::uint8_t call) {
+        if (b->worldIndex_ < behaviours_.size() && behaviours_[b->worldIndex_] == b)
+            calls_[b->worldIndex_] &= static_cast<std::uint8_t>(~call);
+    }
+
     // Start runs before the first Update of a behaviour that became active and enabled.
     void QueueStart(Behaviour* b);
     void QueueDestroy(GameObject* obj);
@@ -134,6 +141,8 @@ private:
 
     void RegisterBehaviour(Behaviour* b);
     void UnregisterBehaviour(Behaviour* b);
+    // Calls `method` on every behaviour that runs and still has `call` set, in creation order.
+    void RunEach(std::uint8_t call, void (Behaviour::*method)());
     void RunPendingStarts();
     void RunFixedStep();
     void RunInvokes();
@@ -152,6 +161,9 @@ private:
     std::string persistentDataPath_;
 
     std::vector<Behaviour*> behaviours_;
+    // Per behaviour, the CALLS_* bits it still gets: the frame loops read these before touching
+    // the behaviour, so the many that leave a call empty cost no virtual call and no cache miss.
+    std::vector<std::uint8_t> calls_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<InvokeEntry> invokes_;
     std::uint64_t invokeSeq_ = 0;

@@ -217,7 +217,7 @@ void TriggerWorld::Register(Collider& c) {
         proxies_.emplace_back();
         bounds_.emplace_back();
         skip_.push_back(0);
-        receives_.push_back(0);
+        staysWanted_.push_back(0);
         receivers_.emplace_back();
         marks_.push_back(0);
         slots_.push_back(0);
@@ -243,10 +243,10 @@ void TriggerWorld::Register(Collider& c) {
     p.fresh = true;
     p.inQueriers = false;
     p.circle = c.shape() == ColliderShape::Circle;
-    receives_[idx] = 0;
+    staysWanted_[idx] = 0;
     p.pairBegin = p.pairEnd = 0;
-    p.seenCount = 0;
-    p.seenLastId = 0;
+    p.receiversSeen = UNREAD;
+    p.tagSeen = UNREAD;
     receivers_[idx].clear();
     bounds_[idx] = {};
     marks_[idx] = 0;
@@ -329,9 +329,9 @@ void TriggerWorld::Unregister(Collider& c, bool notify) {
         p.owner = nullptr;
         p.live = false;
         p.inQueriers = false;
-        receives_[idx] = 0;
-        p.seenCount = 0;
-        p.seenLastId = 0;
+        staysWanted_[idx] = 0;
+        p.receiversSeen = UNREAD;
+        p.tagSeen = UNREAD;
         receivers_[idx].clear();
         marks_[idx] = 0;
         freeProxies_.push_back(idx);
@@ -370,13 +370,13 @@ void TriggerWorld::UpdateBounds() {
     retag_.clear();
     newcomers_.clear();
     // One pass in proxy order (creation order, close to memory order for the colliders and their
-    // objects). The reads run through three objects per area (collider, object, last component),
-    // so each is fetched a few areas ahead.
-    constexpr std::uint32_t AHEAD = 4;
+    // objects). The reads run through two objects per area (collider, object), so both are fetched
+    // a few areas ahead.
+    constexpr std::uint32_t AHEAD = 8;
     const std::uint32_t n = static_cast<std::uint32_t>(proxies_.size());
     for (std::uint32_t idx = 0; idx < n; ++idx) {
-        if (idx + 3 * AHEAD < n) {
-            const Proxy& f = proxies_[idx + 3 * AHEAD];
+        if (idx + AHEAD < n) {
+            const Proxy& f = proxies_[idx + AHEAD];
             if (f.owner) {
                 // The lines of the fields read below, which start well into each object.
                 const char* shape = reinterpret_cast<const char*>(&f.collider->offset);
@@ -384,33 +384,23 @@ void TriggerWorld::UpdateBounds() {
                 __builtin_prefetch(shape);
                 __builtin_prefetch(reinterpret_cast<const char*>(f.collider) + LAST_SHAPE_BYTE);
                 __builtin_prefetch(place);
-                __builtin_prefetch(place + sizeof(Transform) - 1);
-                __builtin_prefetch(&f.owner->tag());
-                __builtin_prefetch(&f.owner->components());
+                // The transform's end and the change count after it.
+                __builtin_prefetch(place + sizeof(Transform) + sizeof(std::uint32_t));
             }
-        }
-        if (idx + 2 * AHEAD < n) {
-            const Proxy& f = proxies_[idx + 2 * AHEAD];
-            if (f.owner && !f.owner->components().empty())
-                __builtin_prefetch(&f.owner->components().back());
-        }
-        if (idx + AHEAD < n) {
-            const Proxy& f = proxies_[idx + AHEAD];
-            if (f.owner && !f.owner->components().empty())
-                __builtin_prefetch(f.owner->components().back().get());
         }
         Proxy& p = proxies_[idx];
         if (!p.live) continue;
         if (p.fresh) newcomers_.push_back(idx);
-        if (!SameTag(p.owner->tag(), buckets_[p.bucket].tag)) retag_.push_back(idx);
+        // The tag and the components are read again only when the object says they changed.
+        const std::uint32_t changes = p.owner->changeCount();
+        if (changes != p.tagSeen) {
+            p.tagSeen = changes;
+            if (!SameTag(p.owner->tag(), buckets_[p.bucket].tag)) retag_.push_back(idx);
+        }
         // A destroyed area stays until its OnDisable at the end of the frame sends its exits;
         // meanwhile its notices are held back (see Dispatch).
         skip_[idx] = ComputeBounds(idx) ? 0 : 1;
-        const auto& comps = p.owner->components();
-        if (comps.size() != p.seenCount ||
-            (!comps.empty() && comps.back()->InstanceId() != p.seenLastId))
-            ReadReceivers(idx);
-        receives_[idx] = receivers_[idx].empty() ? 0 : 1;
+        if (changes != p.receiversSeen) ReadReceivers(idx);
     }
     for (Bucket& b : buckets_) {
         std::vector<Item>& v = b.items;
@@ -560,10 +550,10 @@ void TriggerWorld::QueryPairs() {
             ReservePairs(2 * (used + (oldEnd - oldBegin) + hitCount));
         Partner* const next = nextPairs_.data();
         const Partner* const old = pairs_.data();
-        const std::uint8_t* const receives = receives_.data();
+        const std::uint8_t* const wantsStays = staysWanted_.data();
 
         // Pairs kept or lost, in id order.
-        const bool qReceives = receives[q] != 0;
+        const bool qWantsStays = wantsStays[q] != 0;
         const std::size_t begin = used;
         for (std::uint32_t i = oldBegin; i < oldEnd; ++i) {
             const Partner e = old[i];
@@ -571,7 +561,8 @@ void TriggerWorld::QueryPairs() {
             if (marks[e.proxy] == token) {
                 marks[e.proxy] = 0;
                 next[used++] = e;
-                if (qReceives || receives[e.proxy])
+                // A stay that no behaviour of either side would take is not queued.
+                if (qWantsStays || wantsStays[e.proxy])
                     stays_.push_back({Notice::Stay, qp.collider, proxies_[e.proxy].collider, q,
                                       e.proxy, qp.serial, e.serial});
             } else {
@@ -677,31 +668,32 @@ void TriggerWorld::Dispatch() {
 void TriggerWorld::ReadReceivers(std::uint32_t proxy) {
     Proxy& p = proxies_[proxy];
     const auto& comps = p.owner->components();
-    p.seenCount = comps.size();
-    p.seenLastId = comps.empty() ? 0 : comps.back()->InstanceId();
+    p.receiversSeen = p.owner->changeCount();
     std::vector<Behaviour*>& r = receivers_[proxy];
     r.clear();
+    bool stays = false;
     for (const auto& c : comps) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (b && !dynamic_cast<Collider*>(b)) r.push_back(b);
+        if (b && !dynamic_cast<Collider*>(b)) {
+            r.push_back(b);
+            stays = stays || b->wantsTriggerStay();
+        }
     }
+    staysWanted_[proxy] = stays ? 1 : 0;
 }
 
 bool TriggerWorld::CheckReceivers(std::uint32_t proxy) {
     Proxy& p = proxies_[proxy];
-    // Components are only appended (each with a new id) or erased, so the count and the last
-    // one's id tell whether the list changed since it was read.
-    const auto& comps = p.owner->components();
-    if (comps.size() != p.seenCount ||
-        (!comps.empty() && comps.back()->InstanceId() != p.seenLastId))
-        ReadReceivers(proxy);
+    if (p.owner->changeCount() != p.receiversSeen) ReadReceivers(proxy);
     return !receivers_[proxy].empty();
 }
 
 void TriggerWorld::Send(Notice kind, std::uint32_t proxy, std::uint32_t serial, Collider& self,
                         Collider& other) {
     const std::size_t base = sendStack_.size();
-    if (self.triggers_ == this && self.proxy_ == proxy && self.serial_ == serial) {
+    const bool registered =
+        self.triggers_ == this && self.proxy_ == proxy && self.serial_ == serial;
+    if (registered) {
         if (!CheckReceivers(proxy)) return;
         const std::vector<Behaviour*>& r = receivers_[proxy];
         sendStack_.insert(sendStack_.end(), r.begin(), r.end());
@@ -727,6 +719,14 @@ void TriggerWorld::Send(Notice kind, std::uint32_t proxy, std::uint32_t serial, 
         }
     }
     sendStack_.resize(base);
+    // A behaviour stops wanting stays at its first one and never wants them again, so once none
+    // of the object's receivers does, its pairs queue no more stays (until its components change).
+    if (kind == Notice::Stay && registered && self.triggers_ == this && self.proxy_ == proxy &&
+        self.serial_ == serial && staysWanted_[proxy]) {
+        bool stays = false;
+        for (const Behaviour* b : receivers_[proxy]) stays = stays || b->wantsTriggerStay();
+        staysWanted_[proxy] = stays ? 1 : 0;
+    }
 }
 
 }  // namespace engine

@@ -90,14 +90,16 @@ private:
         std::uint32_t serial;
     };
     static constexpr std::uint32_t NO_PAIR = 0xFFFFFFFFu;
+    static constexpr std::uint64_t UNREAD = ~std::uint64_t{0};
     struct Proxy {
         Collider* collider = nullptr;
         const GameObject* owner = nullptr;
         std::uint64_t id = 0;
         std::uint64_t mask = 0;  // interests, as in its item
-        // The object's components when its receivers were read: their count and the last one's id.
-        std::uint64_t seenLastId = 0;
-        std::size_t seenCount = 0;
+        // The object's change count when its receivers were read and when its tag was compared;
+        // UNREAD before the first read.
+        std::uint64_t receiversSeen = UNREAD;
+        std::uint64_t tagSeen = UNREAD;
         std::uint32_t serial = 0;
         std::uint32_t bucket = 0;
         std::uint32_t pairBegin = 0, pairEnd = 0;  // the pairs it owns in pairs_, sorted by id
@@ -142,9 +144,9 @@ private:
     World& world_;
     std::vector<Bucket> buckets_;
     std::vector<Proxy> proxies_;
-    std::vector<Bounds> bounds_;                      // per proxy, the last good world bounds
-    std::vector<std::uint8_t> skip_;                  // per proxy, left out of this step
-    std::vector<std::uint8_t> receives_;              // per proxy, whether its object has receivers
+    std::vector<Bounds> bounds_;             // per proxy, the last good world bounds
+    std::vector<std::uint8_t> skip_;         // per proxy, left out of this step
+    std::vector<std::uint8_t> staysWanted_;  // per proxy, whether a receiver may still want stays
     std::vector<std::vector<Behaviour*>> receivers_;  // per proxy, its object's behaviours
     std::vector<std::uint32_t> freeProxies_;
     std::vector<std::uint32_t> queriers_;  // proxies with interests, by id

@@ -5,6 +5,14 @@
 namespace engine {
 
 void MotionHistory::Watch(const std::vector<GameObject*>& objects) {
+    cursor_ = 0;
+    // Most frames draw the same objects as the last one: the record stands as it is.
+    if (objects.size() == entries_.size()) {
+        bool same = true;
+        for (std::size_t i = 0; i < objects.size() && same; ++i)
+            same = entries_[i].object.Get() == objects[i];
+        if (same) return;
+    }
     std::vector<Entry> next;
     next.reserve(objects.size());
     std::unordered_map<const GameObject*, std::size_t> nextIndex;
@@ -43,10 +51,16 @@ void MotionHistory::AfterPhysicsStep() {
 }
 
 const MotionHistory::Entry* MotionHistory::Find(const GameObject& object) const {
+    // Objects are asked for in the order they were watched: try the one after the last found
+    // before hashing.
+    if (cursor_ < entries_.size() && entries_[cursor_].object.Get() == &object)
+        return &entries_[cursor_++];
     auto it = index_.find(&object);
     if (it == index_.end()) return nullptr;
     const Entry& e = entries_[it->second];
-    return e.object.Get() == &object ? &e : nullptr;
+    if (e.object.Get() != &object) return nullptr;
+    cursor_ = it->second + 1;
+    return &e;
 }
 
 Vec3 MotionHistory::DrawPosition(const GameObject& object, float alpha) const {

@@ -47,6 +47,7 @@ private:
     World& world_;
     std::vector<Entry> entries_;
     std::unordered_map<const GameObject*, std::size_t> index_;
+    mutable std::size_t cursor_ = 0;  // the entry after the one Find found last
 };
 
 }  // namespace engine

@@ -275,6 +275,30 @@ TEST(EngineLifecycle, UpdateOrderIsCreationOrder) {
     EXPECT_EQ(updates, (std::vector<std::string>{"c:Update", "a:Update", "b:Update"}));
 }
 
+// Leaves Update and LateUpdate empty; the world stops calling those, never FixedUpdate.
+struct FixedOnly : Behaviour {
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+};
+
+TEST(EngineLifecycle, CallsLeftEmptyStopWithoutTakingOthersAlongAcrossRemovals) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports
+    World world;
+    auto* first = GameObject::Create("first")->AddComponent<FixedOnly>();
+    auto* second = GameObject::Create("second")->AddComponent<FixedOnly>();
+    AddRecorder(GameObject::Create("r"), j, "r");
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    // Removing the first moves the later ones down the world's list; what each still gets
+    // must move with it.
+    engine::Destroy(first->gameObject());
+    world.Frame(0.02f);
+    j.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(second->fixed, 4);
+    EXPECT_EQ(Filter(j, "r"), (std::vector<std::string>{"FixedUpdate", "Update", "LateUpdate"}));
+}
+
 TEST(EngineTransform, ChildFollowsParentPositionRotationAndScale) {
     World world;
     auto* parent = GameObject::Create("p");
@@ -311,6 +335,18 @@ TEST(EngineTransform, SetParentKeepsWorldPlacementOrLocalValues) {
     c->transform().SetParent(&a->transform(), false);
     EXPECT_NEAR(c->transform().position().x, 4, 1e-5);
     EXPECT_NEAR(c->transform().position().y, 5, 1e-5);
+
+    // After moving to another parent, and then to the root, the child follows only the new one.
+    auto* e = GameObject::Create("e");
+    e->transform().SetPosition({-10, 0, 0});
+    c->transform().SetParent(&e->transform(), false);
+    a->transform().SetPosition({100, 100, 0});
+    EXPECT_NEAR(c->transform().position().x, -9, 1e-5);
+    e->transform().SetLocalScale({3, 3, 1});
+    EXPECT_NEAR(c->transform().lossyScale().x, 3, 1e-5);
+    c->transform().SetParent(nullptr, false);
+    EXPECT_NEAR(c->transform().position().x, 1, 1e-5);
+    EXPECT_NEAR(c->transform().lossyScale().x, 1, 1e-5);
 
     // Parenting under an inactive object deactivates in the hierarchy.
     a->SetActive(false);

@@ -206,6 +206,39 @@ TEST_F(Triggers, MovingThroughGivesEnterStaysExitToBothSides) {
     EXPECT_EQ(triggers().PairCount(), 0u);
 }
 
+// Takes enters and exits only; its base OnTriggerStay turns stays off for it.
+struct EnterExitOnly : engine::Behaviour {
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+
+TEST_F(Triggers, StaysReachEveryTakerWhileOthersOnBothObjectsStoppedTakingThem) {
+    GameObject* tower = Object("tower", "Tower", {0, 0, 0});
+    Box(tower, {2, 2}, {"Monster"});
+    auto* towerQuiet = tower->AddComponent<EnterExitOnly>();
+    GameObject* monster = Object("monster", "Monster", {0, 0, 0});
+    Box(monster, {1, 1}, {});
+    auto* monsterQuiet = monster->AddComponent<EnterExitOnly>();
+    for (int i = 0; i < 4; ++i) Step();
+    EXPECT_EQ(towerQuiet->enters, 1);
+    EXPECT_EQ(monsterQuiet->enters, 1);
+    EXPECT_TRUE(Take().empty());
+
+    // A stay taker joining a pair whose two sides had given up on stays hears them from the
+    // next step on, and the other side's behaviours still take none.
+    Listen(monster);
+    Step();
+    EXPECT_EQ(Take(), (Journal{"monster stay tower"}));
+    Step();
+    EXPECT_EQ(Take(), (Journal{"monster stay tower"}));
+
+    // A retag is still seen although the components did not change since.
+    monster->SetTag("Ghost");
+    Step();
+    EXPECT_EQ(Take(), (Journal{"monster exit tower"}));
+    EXPECT_EQ(triggers().PairCount(), 0u);
+}
+
 TEST_F(Triggers, CollidersOfOneObjectNeverPair) {
     GameObject* go = Object("a", "Monster", {0, 0, 0});
     Box(go, {2, 2});

@@ -403,7 +403,6 @@ void SdlSceneRenderer::DrawBody(const Camera& camera, GameObject& object, Color 
 }
 
 void SdlSceneRenderer::DrawWorldObject(const Camera& camera, GameObject& object) {
-    if (object.GetComponent<RectTransform>()) return;
     Figure* figure = object.GetComponent<Figure>();
     if (figure && figure->enabled()) {
         if (sky && (&object == sky || object.parent() == sky) && LookNames(*figure).empty()) return;
@@ -638,23 +637,29 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
 
     widgets_.clear();
     drawnWorld_.clear();
-    if (const Camera* camera = Camera::main()) {
-        DrawGround(*camera, drawableWidth);
-        for (GameObject* o : objects) {
-            if (o->GetComponent<RectTransform>()) continue;
-            DrawWorldObject(*camera, *o);
+    // Each object is looked at once for whether it is a widget (a component search per object).
+    std::vector<GameObject*> widgetObjects;
+    for (GameObject* o : objects) {
+        if (o->GetComponent<RectTransform>()) {
+            widgetObjects.push_back(o);
+        } else {
             drawnWorld_.push_back(o);
         }
+    }
+    if (const Camera* camera = Camera::main()) {
+        DrawGround(*camera, drawableWidth);
+        for (GameObject* o : drawnWorld_) DrawWorldObject(*camera, *o);
+    } else {
+        drawnWorld_.clear();
     }
     if (motion) motion->Watch(drawnWorld_);
 
     // Widgets by their canvas' sorting order, then in tree order.
     std::vector<std::pair<int, GameObject*>> sorted;
-    for (GameObject* o : objects)
-        if (o->GetComponent<RectTransform>()) {
-            const Canvas* c = o->GetComponentInParent<Canvas>();
-            sorted.emplace_back(c ? c->sortingOrder : 0, o);
-        }
+    for (GameObject* o : widgetObjects) {
+        const Canvas* c = o->GetComponentInParent<Canvas>();
+        sorted.emplace_back(c ? c->sortingOrder : 0, o);
+    }
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     const ScrollList* clipped = nullptr;

@@ -13,6 +13,7 @@
 #include "progress/SaveGameManager.h"
 #include "services/CloudServices.h"
 #include "services/CloudSettings.h"
+#include "services/VibrationManager.h"
 #include "startup/GooglePlayManager.h"
 #include "ui/GameContent.h"
 #include "ui/MenuContent.h"
@@ -107,6 +108,8 @@ std::string GameSession::OpenSaves() {
     if (!loaded) return "the save in " + engine::Storage::PersistentDataPath() + " did not load";
     LoginBookkeeping::Run(*player(), gameData(), std::chrono::system_clock::now());
     gameData()->InitStageData();
+    // The saved switch holds from the start, not only once the settings have been opened.
+    VibrationManager::IsVibration = player()->EnableVib;
     return "";
 }
 

@@ -27,6 +27,7 @@
 #include "core/TagValue.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/audio/AudioSystem.h"
@@ -36,6 +37,7 @@
 #include "engine/backend/sdl/SdlSceneRenderer.h"
 #include "engine/backend/sdl/SdlText.h"
 #include "engine/backend/sdl/SdlWindow.h"
+#include "engine/input/Keyboard.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/LookTable.h"
 #include "engine/render/MotionHistory.h"
@@ -45,6 +47,7 @@
 #include "progress/SaveGameManager.h"
 #include "services/AudioManager.h"
 #include "services/VibrationManager.h"
+#include "ui/GameDebuger.h"
 #include "ui/PopupManager.h"
 #include "ui/TextDamageUI.h"
 #include "ui/WaveClearPopup.h"
@@ -79,6 +82,8 @@ struct PlayOptions {
     double shotEvery = 0;
     // Off only when asked: a game in the window keeps the player's progress.
     bool keepProgress = true;
+    // The test tools, in any build.
+    bool debug = false;
 };
 
 template <class T>
@@ -139,6 +144,7 @@ std::string ParseOptions(const Cli& cli, PlayOptions& o) {
     o.match.dataDir = ResolveDataDir(cli);
     o.match.saveDir = cli.saveDir;
     o.keepProgress = !cli.Has("no-save");
+    o.debug = cli.Has("debug");
     if (!o.keepProgress && !o.match.saveDir.empty())
         return "--no-save and --save-dir cannot go together";
     return "";
@@ -464,6 +470,8 @@ private:
                     running_ = false;
                     break;
                 case Kind::Key:
+                    if (const char* keyName = SDL_GetKeyName(e.key); keyName && *keyName)
+                        session_.world().System<engine::Keyboard>().Press(keyName);
                     if (std::string pressed = PressKey(e.key, paused_); !pressed.empty())
                         f_.dump.Line("pressed " + pressed + " (key " + SDL_GetKeyName(e.key) + ")");
                     break;
@@ -497,6 +505,9 @@ private:
         const float delta =
             std::min(MAX_FRAME_DELTA, std::chrono::duration<float>(frameStart - last_).count());
         last_ = frameStart;
+        int width = 0, height = 0;
+        f_.window.DrawableSize(width, height);
+        session_.world().System<engine::Screen>().SetSize(width, height);
         session_.world().Frame(paused_ || !focused_ ? 0.0f : delta);
         f_.motor.FrameUpdate();
         if (policy_) AnswerLevelUp(session_.world(), *policy_, context_);
@@ -521,6 +532,12 @@ private:
         f_.dump.AfterDraw(f_.renderer, f_.window);
         const double gameTime = engine::Time::time() - matchStart_;
         std::string error;
+        for (engine::Screen::CaptureRequest& request :
+             session_.world().System<engine::Screen>().TakeCaptureRequests()) {
+            error.clear();
+            const bool ok = f_.window.SaveScreenshot(request.path, error);
+            if (request.done) request.done(ok, error);
+        }
         if (options_.screenshotAt && !shot_ && gameTime >= *options_.screenshotAt) {
             shot_ = true;
             if (!f_.window.SaveScreenshot(options_.screenshotFile, error)) {
@@ -614,6 +631,10 @@ int RunPlayCommand(const Cli& cli) {
     if (policy && !policy->KnowsItsSkills(session.content(), &error)) return Usage(error);
     renderer.motion = &session.world().System<engine::MotionHistory>();
     engine::SdlHaptics& motor = InstallDevices(session, options.match.dataDir);
+    if (options.debug) DebugTools::SetEnabled(true);
+    int drawableWidth = 0, drawableHeight = 0;
+    window->DrawableSize(drawableWidth, drawableHeight);
+    session.world().System<engine::Screen>().SetSize(drawableWidth, drawableHeight);
     if (std::string why =
             SetUpMatch(session, options.match, options.levelGiven, options.keepProgress);
         !why.empty()) {

@@ -58,7 +58,7 @@ std::map<std::string, Command> Commands() {
           "POLICY]\n"
           "                    [--screenshot-at SECONDS FILE] [--quit-after SECONDS] [--stats]\n"
           "                    [--stress N] [--dump FILE|-] [--shot-dir DIR --shot-every S]\n"
-          "                    [--no-save]\n"
+          "                    [--no-save] [--debug]\n"
           "Opens the game window and plays the player's furthest campaign level, or the match\n"
           "asked for.\n"
           "  --autoplay P     the level-up choices are made by a sim policy (see brindle sim)\n"
@@ -71,9 +71,10 @@ std::map<std::string, Command> Commands() {
           "  --shot-dir DIR --shot-every S  a screenshot into DIR every S game seconds\n"
           "  --no-save        plays without reading or writing the player's save (by default it\n"
           "                   lives in the persistent data directory, or in --save-dir)\n"
+          "  --debug          the test tools: F9 opens the skill picker\n"
           "Keys: Space or S speed, Q or E hero skill, 1/2/3 level-up choice, Escape or P\n"
-          "settings (or pause), F11 fullscreen, Ctrl+Q quit. Losing the window's focus pauses\n"
-          "the game and saves.\n",
+          "settings (or pause), F12 a screenshot into the data directory's screenshots folder,\n"
+          "F11 fullscreen, Ctrl+Q quit. Losing the window's focus pauses the game and saves.\n",
           brindle_app::RunPlayCommand,
           {{"play",
             {{"level"},
@@ -85,6 +86,7 @@ std::map<std::string, Command> Commands() {
              {"quit-after"},
              {"stats", Kind::Switch},
              {"no-save", Kind::Switch},
+             {"debug", Kind::Switch},
              {"stress"},
              {"dump"},
              {"shot-dir"},

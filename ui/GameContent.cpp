@@ -15,6 +15,7 @@
 #include "ui/ChoiceContent.h"
 #include "ui/MenuContent.h"
 #include "ui/ResultContent.h"
+#include "ui/SettingsContent.h"
 #include "ui/UiContent.h"
 
 void RegisterGameContent() {
@@ -34,5 +35,6 @@ void RegisterGameContent() {
         Quarlow::UI::RegisterChoiceContent();
         Quarlow::UI::RegisterResultContent();
         Quarlow::UI::RegisterMenuContent();
+        Quarlow::UI::RegisterSettingsContent();
     });
 }

@@ -242,6 +242,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  [] { return VibrationManager::IsVibration; }}),
     [](const auto& info) { return std::string(info.param.row); });
 
+TEST_F(SettingsTest, TheSavedVibrationSwitchHoldsFromTheStartWithoutOpeningSettings) {
+    VibrationManager::IsVibration = false;
+    ASSERT_EQ(session().MakeGameWideState(), "");
+    ASSERT_EQ(session().OpenSaves(), "");
+    ASSERT_TRUE(Player().EnableVib);
+    EXPECT_TRUE(VibrationManager::IsVibration);
+}
+
 TEST_F(SettingsTest, OpeningShowsTheSavedSwitchesWithoutChangingThem) {
     StartShippedMatch();
     Player().EnableMusic = false;

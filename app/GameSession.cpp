@@ -19,6 +19,7 @@
 #include "services/CloudServices.h"
 #include "services/CloudSettings.h"
 #include "services/GameAnalyticsManager.h"
+#include "services/VibrationManager.h"
 #include "skills/AbilityTreeManager.h"
 #include "startup/GooglePlayManager.h"
 #include "startup/StartSceneManager.h"
@@ -135,6 +136,8 @@ std::string GameSession::OpenSaves() {
     LoginBookkeeping::Run(*player(), gameData(), now);
     gameData()->InitStageData();
     MakeAbilityTree();
+    // The saved switch holds from the start, not only once the settings have been opened.
+    VibrationManager::IsVibration = player()->EnableVib;
     return "";
 }
 

@@ -27,6 +27,7 @@
 #include "core/TagValue.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/audio/AudioSystem.h"
@@ -37,6 +38,7 @@
 #include "engine/backend/sdl/SdlText.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/input/FocusNavigator.h"
+#include "engine/input/Keyboard.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/LookTable.h"
 #include "engine/render/MotionHistory.h"
@@ -48,6 +50,7 @@
 #include "services/AudioManager.h"
 #include "services/GameAnalyticsManager.h"
 #include "services/VibrationManager.h"
+#include "ui/GameDebuger.h"
 #include "ui/HouseAd.h"
 #include "ui/PopupManager.h"
 #include "ui/TextDamageUI.h"
@@ -86,6 +89,8 @@ struct PlayOptions {
     bool menu = true;
     // Game frames per drawn frame: a debug switch that plays the same game faster.
     int fast = 1;
+    // The test tools, in any build.
+    bool debug = false;
 };
 
 template <class T>
@@ -150,6 +155,7 @@ std::string ParseOptions(const Cli& cli, PlayOptions& o) {
     o.match.dataDir = ResolveDataDir(cli);
     o.match.saveDir = cli.saveDir;
     o.keepProgress = !cli.Has("no-save");
+    o.debug = cli.Has("debug");
     if (!o.keepProgress && !o.match.saveDir.empty())
         return "--no-save and --save-dir cannot go together";
     return "";
@@ -405,6 +411,8 @@ void SetUpLooks(engine::SdlSceneRenderer& renderer, engine::LookTable& looks,
         {"button_setting", {0.45f, 0.32f, 0.2f, 1}},
         {"button_close", {0.6f, 0.2f, 0.18f, 1}},
         {"button_ok", {0.25f, 0.55f, 0.3f, 1}},
+        {"switch_on", {0.3f, 0.8f, 0.35f, 1}},
+        {"switch_off", {0.75f, 0.25f, 0.2f, 1}},
         {"tower_hp_back", {0.12f, 0.1f, 0.1f, 0.75f}},
         {"tower_hp_fill", {0.3f, 0.8f, 0.3f, 1}},
         {"tower_exp_back", {0.1f, 0.1f, 0.14f, 0.75f}},
@@ -560,6 +568,9 @@ private:
                     break;
                 case Kind::Key: {
                     const std::string how = std::string("key ") + SDL_GetKeyName(e.key);
+                    // The game's own key readers (screenshots, the test tools) see every key.
+                    if (const char* keyName = SDL_GetKeyName(e.key); keyName && *keyName)
+                        session_.world().System<engine::Keyboard>().Press(keyName);
                     if (e.key == SDLK_F12) {
                         shotWanted_ = true;
                     } else if (e.key == SDLK_ESCAPE) {
@@ -650,6 +661,9 @@ private:
         const float delta =
             std::min(MAX_FRAME_DELTA, std::chrono::duration<float>(frameStart - last_).count());
         last_ = frameStart;
+        int width = 0, height = 0;
+        f_.window.DrawableSize(width, height);
+        session_.world().System<engine::Screen>().SetSize(width, height);
         for (int i = 0; i < options_.fast; ++i) {
             session_.world().Frame(paused_ || !focused_ ? 0.0f : delta);
             f_.motor.FrameUpdate();
@@ -706,6 +720,12 @@ private:
         f_.dump.AfterDraw(f_.renderer, f_.window);
         const double gameTime = engine::Time::time() - matchStart_;
         std::string error;
+        for (engine::Screen::CaptureRequest& request :
+             session_.world().System<engine::Screen>().TakeCaptureRequests()) {
+            error.clear();
+            const bool ok = f_.window.SaveScreenshot(request.path, error);
+            if (request.done) request.done(ok, error);
+        }
         if (options_.screenshotAt && !shot_ && gameTime >= *options_.screenshotAt) {
             shot_ = true;
             if (!f_.window.SaveScreenshot(options_.screenshotFile, error)) {
@@ -810,6 +830,10 @@ int RunPlayCommand(const Cli& cli) {
     if (policy && !policy->KnowsItsSkills(session.content(), &error)) return Usage(error);
     renderer.motion = &session.world().System<engine::MotionHistory>();
     engine::SdlHaptics& motor = InstallDevices(session, options.match.dataDir);
+    if (options.debug) DebugTools::SetEnabled(true);
+    int drawableWidth = 0, drawableHeight = 0;
+    window->DrawableSize(drawableWidth, drawableHeight);
+    session.world().System<engine::Screen>().SetSize(drawableWidth, drawableHeight);
     if (std::string why = options.menu ? SetUpMenu(session, options.keepProgress)
                                        : SetUpMatch(session, options.match, options.keepProgress);
         !why.empty()) {

@@ -52,7 +52,7 @@ std::map<std::string, Command> Commands() {
           "POLICY]\n"
           "                    [--screenshot-at SECONDS FILE] [--quit-after SECONDS] [--stats]\n"
           "                    [--stress N] [--dump FILE|-] [--shot-dir DIR --shot-every S]\n"
-          "                    [--no-save] [--fast N]\n"
+          "                    [--no-save] [--fast N] [--debug]\n"
           "Opens the game window at the main menu, or straight in the match asked for.\n"
           "  --autoplay P     the level-up choices are made by a sim policy (see brindle sim)\n"
           "  --screenshot-at SECONDS FILE  writes the window to FILE (BMP) at that game time\n"
@@ -66,11 +66,14 @@ std::map<std::string, Command> Commands() {
           "  --no-save        plays without reading or writing the player's save (by default it\n"
           "                   lives in the persistent data directory, or in --save-dir)\n"
           "  --fast N         runs N game frames per drawn frame (1 to 16; a test switch)\n"
+          "  --debug          the test tools: F9 opens the skill picker\n"
           "Keys: arrows move the focus over the buttons, Enter presses the focused one, Escape\n"
           "closes a popup (in a match with none open: the settings, or pause); Space or S speed,\n"
           "Q or E hero skill, 1/2/3 level-up choice, P settings (or pause), F11 fullscreen,\n"
-          "Ctrl+Q quit. A game controller: d-pad or left stick moves the focus, A chooses, B goes\n"
-          "back, the shoulder buttons switch speed and use the hero skill, Start the settings.\n"
+          "F12 a screenshot (into --shot-dir, and a numbered PNG in the data directory's\n"
+          "screenshots folder), Ctrl+Q quit. A game controller: d-pad or left stick moves the\n"
+          "focus, A chooses, B goes back, the shoulder buttons switch speed and use the hero\n"
+          "skill, Start the settings.\n"
           "Losing the window's focus pauses the game and saves.\n",
           brindle_app::RunPlayCommand,
           {{"play",
@@ -83,6 +86,7 @@ std::map<std::string, Command> Commands() {
              {"quit-after"},
              {"stats", Kind::Switch},
              {"no-save", Kind::Switch},
+             {"debug", Kind::Switch},
              {"stress"},
              {"dump"},
              {"shot-dir"},

@@ -16,6 +16,7 @@
 #include "ui/ChoiceContent.h"
 #include "ui/MenuContent.h"
 #include "ui/ResultContent.h"
+#include "ui/SettingsContent.h"
 #include "ui/ShopContent.h"
 #include "ui/StartContent.h"
 #include "ui/UiContent.h"
@@ -40,5 +41,6 @@ void RegisterGameContent() {
         Quarlow::UI::RegisterMenuContent();
         Quarlow::UI::RegisterShopContent();
         Quarlow::UI::RegisterStartContent();
+        Quarlow::UI::RegisterSettingsContent();
     });
 }

@@ -42,6 +42,7 @@ void Describe(content::Schema<RectTransform>& s) {
 void Describe(content::Schema<Canvas>& s) {
     s.Field("referenceResolution", &Canvas::referenceResolution);
     s.Field("sortingOrder", &Canvas::sortingOrder);
+    s.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
 void Describe(content::Schema<Text>& s) {

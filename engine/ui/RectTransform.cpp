@@ -1,5 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/GameObject.h"
 
 namespace engine {
@@ -43,6 +46,20 @@ void RectTransform::SetScreenPosition(Vec2 screenPoint) {
     float minY = p.y + p.height * anchorMin.y, maxY = p.y + p.height * anchorMax.y;
     anchoredPosition = {screenPoint.x - (minX + (maxX - minX) * pivot.x),
                         screenPoint.y - (minY + (maxY - minY) * pivot.y)};
+}
+
+float Canvas::ScaleFor(float screenWidth, float screenHeight) const {
+    const Vec2 reference = referenceResolution.x > 0 && referenceResolution.y > 0
+                               ? referenceResolution
+                               : Vec2{1920, 1080};
+    const float byWidth = screenWidth / reference.x;
+    const float byHeight = screenHeight / reference.y;
+    if (byWidth <= 0 || byHeight <= 0) return 0.0001f;
+    if (matchWidthOrHeight < 0) return std::min(byWidth, byHeight);
+    // Blended in log space, so that a factor of 0.5 treats a screen twice as wide and one twice
+    // as tall alike.
+    const float m = std::min(1.0f, matchWidthOrHeight);
+    return std::exp2(std::log2(byWidth) * (1 - m) + std::log2(byHeight) * m);
 }
 
 }  // namespace engine

@@ -37,8 +37,16 @@ public:
 // The root of a widget tree; its rectangle is the reference resolution the layout is made for.
 class Canvas : public Behaviour {
 public:
+    static constexpr float FIT_INSIDE = -1;
+
     Vec2 referenceResolution{1920, 1080};
     int sortingOrder = 0;
+    // 0: the reference width fills the screen's width, 1: the reference height its height, in
+    // between a blend of the two. FIT_INSIDE: whichever keeps the whole reference on the screen.
+    float matchWidthOrHeight = FIT_INSIDE;
+
+    // Screen pixels per reference pixel on a screen of this size.
+    float ScaleFor(float screenWidth, float screenHeight) const;
 };
 
 }  // namespace engine

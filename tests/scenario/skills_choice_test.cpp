@@ -73,7 +73,7 @@ protected:
         Quarlow::UI::RegisterChoiceContent();
         const std::filesystem::path data(BRINDLE_DATA_DIR);
         std::map<std::string, std::string> files;
-        for (const char* t : {"hud", "coin", "damage_number", "health_bar"})
+        for (const char* t : {"hud", "coin", "damage_number", "health_bar", "popups/setting"})
             files[std::string("templates/ui/") + t + ".json"] =
                 ReadFile(data / "templates/ui" / (std::string(t) + ".json"));
         // What the HUD's out-of-stuff and reward popups are made of.

@@ -108,3 +108,28 @@ TEST(EngineUi, LayoutGroupPlacesActiveChildrenInOrder) {
     EXPECT_FLOAT_EQ(items[0]->rect().x - rowLeft, 5);
     EXPECT_FLOAT_EQ(items[2]->rect().x - rowLeft, 65);
 }
+
+TEST(EngineUi, CanvasScaleFollowsItsMatchFactor) {
+    engine::Canvas canvas;
+    canvas.referenceResolution = {1920, 1080};
+    struct Case {
+        float match;
+        float width, height;
+        float scale;
+    };
+    // A 21:9 screen: width alone would push the reference's height off the screen.
+    const Case cases[] = {
+        {engine::Canvas::FIT_INSIDE, 2520, 1080, 1.0f},
+        {engine::Canvas::FIT_INSIDE, 1024, 768, 1024.0f / 1920},
+        {0, 2520, 1080, 2520.0f / 1920},
+        {1, 2520, 1080, 1.0f},
+        {1, 1024, 768, 768.0f / 1080},
+        // Halfway between twice as wide and as tall: the geometric mean.
+        {0.5f, 3840, 1080, 1.41421356f},
+    };
+    for (const Case& c : cases) {
+        canvas.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(canvas.ScaleFor(c.width, c.height), c.scale, 1e-4f)
+            << "match " << c.match << " on " << c.width << "x" << c.height;
+    }
+}

@@ -58,12 +58,16 @@ bool HasFigureBelow(const GameObject& object) {
 
 }  // namespace
 
-ReferenceLayout ReferenceLayout::Fit(Vec2 reference, int drawableWidth, int drawableHeight) {
+ReferenceLayout ReferenceLayout::Fit(Vec2 reference, int drawableWidth, int drawableHeight,
+                                     float matchWidthOrHeight) {
     ReferenceLayout l;
     if (reference.x <= 0 || reference.y <= 0) reference = {1920, 1080};
     l.reference = reference;
-    l.scale =
-        std::max(0.0001f, std::min(drawableWidth / reference.x, drawableHeight / reference.y));
+    Canvas shape;
+    shape.referenceResolution = reference;
+    shape.matchWidthOrHeight = matchWidthOrHeight;
+    l.scale = std::max(0.0001f, shape.ScaleFor(static_cast<float>(drawableWidth),
+                                               static_cast<float>(drawableHeight)));
     l.offset = {(drawableWidth - reference.x * l.scale) * 0.5f,
                 (drawableHeight - reference.y * l.scale) * 0.5f};
     return l;
@@ -604,12 +608,14 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
     texts_.clear();
 
     Vec2 reference{1920, 1080};
+    float match = Canvas::FIT_INSIDE;
     for (GameObject* o : objects)
         if (const Canvas* c = o->GetComponent<Canvas>()) {
             reference = c->referenceResolution;
+            match = c->matchWidthOrHeight;
             break;
         }
-    layout_ = ReferenceLayout::Fit(reference, drawableWidth, drawableHeight);
+    layout_ = ReferenceLayout::Fit(reference, drawableWidth, drawableHeight, match);
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(barColor.r * 255),

@@ -32,7 +32,9 @@ struct ReferenceLayout {
     float scale = 1;
     Vec2 offset{};
 
-    static ReferenceLayout Fit(Vec2 reference, int drawableWidth, int drawableHeight);
+    // Scaled as a canvas with this match factor would be (Canvas::ScaleFor), centred.
+    static ReferenceLayout Fit(Vec2 reference, int drawableWidth, int drawableHeight,
+                               float matchWidthOrHeight = -1);
     // Reference pixels (origin bottom left) to drawable pixels (origin top left), and back.
     Vec2 ToDrawable(Vec2 referencePoint) const;
     Vec2 ToReference(Vec2 drawablePoint) const;

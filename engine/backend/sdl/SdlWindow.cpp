@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/SdlWindow.h"
 
+#include <SDL_image.h>
 #include "engine/Application.h"
 
 namespace engine {
@@ -237,9 +238,20 @@ bool SdlWindow::SaveScreenshot(const std::string& path, std::string& error) cons
         error = SDL_GetError();
         return false;
     }
+    const auto endsWith = [&path](const char* ending) {
+        const std::string e(ending);
+        return path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0;
+    };
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
-                                   surface->pitch) == 0 &&
-              SDL_SaveBMP(surface, path.c_str()) == 0;
+                                   surface->pitch) == 0;
+    if (ok) {
+        if (endsWith(".png"))
+            ok = IMG_SavePNG(surface, path.c_str()) == 0;
+        else if (endsWith(".jpg") || endsWith(".jpeg"))
+            ok = IMG_SaveJPG(surface, path.c_str(), 90) == 0;
+        else
+            ok = SDL_SaveBMP(surface, path.c_str()) == 0;
+    }
     if (!ok) error = SDL_GetError();
     SDL_FreeSurface(surface);
     return ok;

@@ -59,7 +59,8 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     // The size of what is drawn, in pixels (larger than the window's size on high-DPI screens).
     void DrawableSize(int& width, int& height) const;
-    // Writes what has been drawn this frame (call before Present) to a BMP file.
+    // Writes what has been drawn this frame (call before Present) to a PNG or JPEG file by the
+    // path's ending, a BMP file otherwise.
     bool SaveScreenshot(const std::string& path, std::string& error) const;
     void Present();
 

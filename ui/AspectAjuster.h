@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/WeakRef.h"
+#include "engine/ui/RectTransform.h"
+
+// Fits the interface to the screen's shape: on a screen wider than the canvas' reference the
+// reference height fills the screen, otherwise the reference width does, so nothing authored for
+// the reference falls off the screen.
+class AspectAjuster : public engine::Behaviour {
+public:
+    // The canvas of this object when not set.
+    engine::WeakRef<engine::Canvas> scaler;
+
+    void Awake() override;
+    // A window can change its shape while the game runs.
+    void LateUpdate() override;
+    void CheckAspectRatio();
+
+private:
+    int checkedWidth_ = 0;
+    int checkedHeight_ = 0;
+};

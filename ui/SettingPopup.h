@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Events.h"
+#include "core/GameEventManager.h"
+#include "engine/WeakRef.h"
+#include "engine/ui/Widgets.h"
+#include "ui/BasePopup.h"
+
+namespace Quarlow::UI {
+
+// The player's settings: music, sound and vibration switches (two-position sliders), the version
+// line, sign-in and sign-out, and in a match restart and main menu. Open, it pauses the game;
+// hidden by any means, it resumes at the player's speed.
+class SettingPopup : public BasePopup, public GameEventListener<LoginEvent> {
+public:
+    engine::WeakRef<engine::Slider> musicSlider;
+    engine::WeakRef<engine::Slider> soundSlider;
+    engine::WeakRef<engine::Slider> vibrationSlider;
+    engine::WeakRef<engine::Text> versionText;
+    engine::WeakRef<engine::Button> loginButton;
+    engine::WeakRef<engine::Button> logoutButton;
+    engine::WeakRef<engine::Button> closeButton;
+    engine::WeakRef<engine::Button> restartButton;
+    engine::WeakRef<engine::Button> mainMenuButton;
+    int enable = 0;
+    int disable = 1;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void OnSoundSliderValueChange();
+    void OnMusicSliderValueChange();
+    void OnVibrationSliderValueChange();
+    void CloseThisPopup();
+    void RestartScene();
+    void OpenMainMenuScene();
+    void CheckLoginForm();
+
+    void OnEvent(LoginEvent e) override;
+
+private:
+    template <class W, class F>
+    void Bind(const engine::WeakRef<W>& widget, F action);
+    bool IsOn(const engine::WeakRef<engine::Slider>& slider) const;
+    float SliderValueFor(bool on) const { return static_cast<float>(on ? enable : disable); }
+
+    std::vector<std::pair<engine::WeakRef<engine::Behaviour>, int>> bindings_;
+};
+
+// The look of a settings switch: the handle shows the "off" sprite while the slider is at 1.
+class SliderChange : public engine::Behaviour {
+public:
+    std::string onSprite;
+    std::string offSprite;
+    engine::WeakRef<engine::Image> handleImage;
+    engine::WeakRef<engine::Slider> slider;
+
+    void Start() override;
+    void OnDestroy() override;
+
+    void UpdateSliderImage();
+    void OnSliderValueChange();
+
+private:
+    int listener_ = 0;
+};
+
+}  // namespace Quarlow::UI

@@ -6,9 +6,8 @@
 #include "engine/WeakRef.h"
 #include "startup/StartupService.h"
 
-// Analytics as start-up sees it. Today's analytics records to a local sink and depends on nothing
-// outside the game, so it is ready from its first frame; a networked analytics service reports
-// through the same interface when its dependency check ends.
+// Analytics as start-up sees it: the run's GameAnalyticsManager (made here when the run has none),
+// ready once the manager's own check reports InitComplete.
 class AnalyticsStartup : public engine::Behaviour, public StartupService {
 public:
     static thread_local engine::WeakRef<AnalyticsStartup> Instance;

@@ -13,6 +13,7 @@
 #include "skills/SkillsContent.h"
 #include "skills/SummonSkillsContent.h"
 #include "ui/ChoiceContent.h"
+#include "ui/HeroContent.h"
 #include "ui/MenuContent.h"
 #include "ui/ResultContent.h"
 #include "ui/ShopContent.h"
@@ -37,6 +38,7 @@ void RegisterGameContent() {
         Quarlow::UI::RegisterResultContent();
         Quarlow::UI::RegisterMenuContent();
         Quarlow::UI::RegisterShopContent();
+        Quarlow::UI::RegisterHeroContent();
         Quarlow::UI::RegisterStartContent();
     });
 }

@@ -156,6 +156,22 @@ TEST_F(SelectHeroTest, ABadDigestLeavesThePopupEmptyAndSaysSo) {
     EXPECT_TRUE(Buttons().empty());
 }
 
+TEST_F(SelectHeroTest, AListNamingAHeroThatIsNotInstalledIsAFailedLoad) {
+    const std::string list = R"({"Heros": ["battle/hero_archer", "battle/hero_nobody"]})";
+    const std::filesystem::path dir = saveDir_ / "odd_server";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "h.json", std::ios::binary) << list;
+    std::ofstream(dir / "manifest.json")
+        << R"({"groups": [{"label": "herodatalist", "file": "h.json", "size": )" << list.size()
+        << R"(, "sha256": ")" << AssetDownloadService::Sha256Hex(list) << R"("}]})";
+    world().System<AssetDownloadService>().SetServerAddress("file://" + dir.string() + "/");
+    EnterMenu();
+    OpenHeroes();
+    EXPECT_FALSE(log_.Contains("DownloadComplete failed to load."));
+    EXPECT_TRUE(log_.Contains("Handle_Completed failed to load."));
+    EXPECT_TRUE(Buttons().empty());
+}
+
 TEST_F(SelectHeroTest, TheStoneSkinReachesTheMenuTowerAtOnceAndTheNextBattlesTower) {
     PlayerResources::Instance->Energy = 10;
     EnterMenu();

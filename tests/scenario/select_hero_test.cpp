@@ -18,6 +18,8 @@
 #include "engine/ui/Widgets.h"
 #include "scenario/GameplayFixture.h"
 #include "services/AssetDownloadService.h"
+#include "services/BuildSettings.h"
+#include "startup/VersionChecker.h"
 #include "ui/MainMenuUIManager.h"
 #include "ui/SelectHeroPopup.h"
 
@@ -170,6 +172,21 @@ TEST_F(SelectHeroTest, AListNamingAHeroThatIsNotInstalledIsAFailedLoad) {
     EXPECT_FALSE(log_.Contains("DownloadComplete failed to load."));
     EXPECT_TRUE(log_.Contains("Handle_Completed failed to load."));
     EXPECT_TRUE(Buttons().empty());
+}
+
+TEST_F(SelectHeroTest, TheVersionCheckAtStartEmptiesTheDownloadCache) {
+    EnterMenu();
+    OpenHeroes();
+    auto& service = world().System<AssetDownloadService>();
+    ASSERT_TRUE(std::filesystem::exists(service.cacheDirectory()));
+    BuildSettings settings = *BuildSettings::Current();
+    // Nothing listens on port 9 of this machine; the check fails, the cache is emptied anyway.
+    settings.WEB_HOMEPAGE_ADDRESS = "http://127.0.0.1:9/";
+    settings.VersionRequestTimeoutSeconds = 0.3;
+    BuildSettings::ScopedOverride use(settings);
+    engine::GameObject::Create("VersionChecker")->AddComponent<VersionChecker>();
+    RunFrames(2);
+    EXPECT_FALSE(std::filesystem::exists(service.cacheDirectory()));
 }
 
 TEST_F(SelectHeroTest, TheStoneSkinReachesTheMenuTowerAtOnceAndTheNextBattlesTower) {

@@ -15,6 +15,7 @@
 #include "progress/SaveGameManager.h"
 #include "progress/SpriteDataManager.h"
 #include "services/AdManager.h"
+#include "services/AssetDownloadService.h"
 #include "services/BuildSettings.h"
 #include "services/CloudServices.h"
 #include "services/CloudSettings.h"
@@ -71,6 +72,7 @@ GameSession::~GameSession() {
 
 bool GameSession::LoadContent(const std::string& dataDir) {
     const bool ok = db_->LoadDirectory(dataDir);
+    AssetDownloadService::SetDefaultContentFolder(dataDir);
     if (!ok)
         for (const auto& p : db_->problems()) engine::Log::Warning("content: " + p.ToString());
     engine::content::ContentDatabase::SetCurrent(db_);

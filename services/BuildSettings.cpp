@@ -67,6 +67,7 @@ std::optional<BuildSettings> BuildSettings::LoadFile(const std::string& path, st
         Take(j, "StartupServiceTimeoutSeconds", s.StartupServiceTimeoutSeconds);
         Take(j, "VersionConnectTimeoutSeconds", s.VersionConnectTimeoutSeconds);
         Take(j, "VersionRequestTimeoutSeconds", s.VersionRequestTimeoutSeconds);
+        Take(j, "AssetServerAddress", s.AssetServerAddress);
         return s;
     } catch (const std::exception& e) {
         if (error) *error = path + ": " + e.what();

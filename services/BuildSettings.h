@@ -36,6 +36,9 @@ struct BuildSettings {
     // The version request's limits: the connection, and the whole exchange.
     double VersionConnectTimeoutSeconds = 5;
     double VersionRequestTimeoutSeconds = 10;
+    // The content server of the downloadable groups, ending in "/"; empty: the folder shipped
+    // with the game's data.
+    std::string AssetServerAddress;
 
     // Reads one settings file; nullopt (with the reason in `error`) when it cannot be read.
     static std::optional<BuildSettings> LoadFile(const std::string& path, std::string* error);

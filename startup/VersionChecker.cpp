@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "services/Analytics.h"
+#include "services/AssetDownloadService.h"
 #include "services/BuildSettings.h"
 #include "startup/UpdateOffer.h"
 
@@ -88,7 +89,9 @@ long long VersionChecker::LocalTicks() {
 }
 
 void VersionChecker::Check(const std::string& address) {
-    // Every request starts with no cookies and no cached answer, so there is nothing to clear.
+    // Every request starts with no cookies and no cached answer; downloaded content is fetched
+    // afresh in each run.
+    engine::World::Current().System<AssetDownloadService>().ClearCache();
     const auto settings = BuildSettings::Current();
     engine::http::HttpRequest request;
     request.url = address + "?t=" + std::to_string(LocalTicks());

@@ -14,6 +14,7 @@
 #include "skills/SkillsContent.h"
 #include "skills/SummonSkillsContent.h"
 #include "ui/ChoiceContent.h"
+#include "ui/HeroContent.h"
 #include "ui/MenuContent.h"
 #include "ui/ResultContent.h"
 #include "ui/SettingsContent.h"
@@ -40,6 +41,7 @@ void RegisterGameContent() {
         Quarlow::UI::RegisterResultContent();
         Quarlow::UI::RegisterMenuContent();
         Quarlow::UI::RegisterShopContent();
+        Quarlow::UI::RegisterHeroContent();
         Quarlow::UI::RegisterStartContent();
         Quarlow::UI::RegisterSettingsContent();
     });

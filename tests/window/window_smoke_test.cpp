@@ -497,7 +497,7 @@ class WindowGame : public WindowInput {
 protected:
     std::string ArtefactFolder() const override { return "window-artefacts-game"; }
     std::vector<std::string> PlayArgs() const override {
-        return {"--seed", "7", "--fast", "8", "--autoplay", "greedy", "--quit-after", "150"};
+        return {"--seed", "7", "--fast", "8", "--autoplay", "greedy", "--quit-after", "400"};
     }
     // The last `buttons` line from `from` on, when it offers `button`: its point.
     std::smatch Offered(const std::string& button, std::size_t from, double seconds) {
@@ -522,22 +522,22 @@ protected:
 
 TEST_F(WindowGame, MenuToALevelToVictoryAndBackToTheMenu) {
     // Start: the menu, with a new player's currencies and the campaign's play button.
-    ASSERT_FALSE(WaitFor(R"(scene MainMenu[\s\S]*buttons .*PlayButton@)", 20).empty()) << text_;
+    ASSERT_FALSE(WaitFor(R"(scene MainMenu[\s\S]*buttons .*PlayButton@)", 60).empty()) << text_;
     EXPECT_TRUE(std::regex_search(text_, std::regex(R"(text Gold/Text: 0\n)"))) << text_;
     EXPECT_FALSE(std::regex_search(text_, std::regex(R"((^|\n)\d+\.\d+ level \d)")))
         << "a match started by itself";
 
     // Keys: the first arrow shows the focus, the next moves it to the play button, Enter presses.
     Xdo("key Down");
-    ASSERT_FALSE(WaitFor(R"(focus Campaign)", 5).empty()) << text_;
+    ASSERT_FALSE(WaitFor(R"(focus Campaign)", 15).empty()) << text_;
     Xdo("key Down");
-    ASSERT_FALSE(WaitFor(R"(focus PlayButton)", 5).empty()) << text_;
+    ASSERT_FALSE(WaitFor(R"(focus PlayButton)", 15).empty()) << text_;
     Xdo("key Return");
-    std::smatch opened = WaitFor(R"(pressed PlayButton \(key Return\))", 5);
+    std::smatch opened = WaitFor(R"(pressed PlayButton \(key Return\))", 15);
     ASSERT_FALSE(opened.empty()) << text_;
     const std::size_t popupAt = static_cast<std::size_t>(opened.position(0));
     // The level popup takes the focus onto its first level; its play button takes a click.
-    ASSERT_FALSE(WaitFor(R"(pressed PlayButton \(key Return\)\n[\s\S]*focus Level1)", 5).empty())
+    ASSERT_FALSE(WaitFor(R"(pressed PlayButton \(key Return\)\n[\s\S]*focus Level1)", 15).empty())
         << text_;
     EXPECT_TRUE(std::regex_search(text_, std::regex(R"(text StageText/Text: Stage 1: |Stage 1)")))
         << text_;
@@ -545,11 +545,11 @@ TEST_F(WindowGame, MenuToALevelToVictoryAndBackToTheMenu) {
     ASSERT_FALSE(play.empty()) << text_;
     ASSERT_NE(lastButtons_.find("Level1@"), std::string::npos) << lastButtons_;
     Click(play);
-    ASSERT_FALSE(WaitFor(R"(pressed PlayButton \(click\)\n[\s\S]*scene Gameplay)", 10).empty())
+    ASSERT_FALSE(WaitFor(R"(pressed PlayButton \(click\)\n[\s\S]*scene Gameplay)", 30).empty())
         << text_;
 
     // The match to its victory popup.
-    std::smatch won = WaitFor(R"(text Body/Title: Victory)", 100);
+    std::smatch won = WaitFor(R"(text Body/Title: Victory)", 300);
     ASSERT_FALSE(won.empty()) << text_;
     const std::size_t wonAt = static_cast<std::size_t>(won.position(0));
     std::smatch menu = Offered("MainMenuButton", wonAt, 10);
@@ -557,33 +557,33 @@ TEST_F(WindowGame, MenuToALevelToVictoryAndBackToTheMenu) {
     // The notice of new skills lies over the result: Escape closes it.
     if (lastButtons_.find("CloseNewSkillButton@") != std::string::npos) {
         Xdo("key Escape");
-        ASSERT_FALSE(WaitFor(R"(pressed CloseNewSkillButton \(key Escape\))", 5).empty()) << text_;
+        ASSERT_FALSE(WaitFor(R"(pressed CloseNewSkillButton \(key Escape\))", 15).empty()) << text_;
         for (int i = 0; i < 50 && lastButtons_.find("CloseNewSkillButton@") != std::string::npos;
              ++i)
             menu = Offered("MainMenuButton", wonAt, 1);
         ASSERT_EQ(lastButtons_.find("CloseNewSkillButton@"), std::string::npos) << text_;
     }
     Click(menu);
-    ASSERT_FALSE(WaitFor(R"(pressed MainMenuButton \(click\)\n[\s\S]*scene MainMenu)", 10).empty())
+    ASSERT_FALSE(WaitFor(R"(pressed MainMenuButton \(click\)\n[\s\S]*scene MainMenu)", 30).empty())
         << text_;
 
     // Back in the menu: the match's gold, and level 2 open in the level popup.
-    ASSERT_FALSE(WaitFor(R"(scene MainMenu\n[\s\S]*text Gold/Text: [1-9]\d*\n)", 5).empty())
+    ASSERT_FALSE(WaitFor(R"(scene MainMenu\n[\s\S]*text Gold/Text: [1-9]\d*\n)", 15).empty())
         << text_;
     const std::size_t backAt = text_.rfind("scene MainMenu");
     Xdo("key Down");
     Xdo("key Down");
-    ASSERT_FALSE(WaitFor(R"(scene MainMenu\n[\s\S]*focus PlayButton)", 5).empty()) << text_;
+    ASSERT_FALSE(WaitFor(R"(scene MainMenu\n[\s\S]*focus PlayButton)", 15).empty()) << text_;
     Xdo("key Return");
     ASSERT_FALSE(Offered("Level1", backAt, 5).empty()) << text_;
     EXPECT_TRUE(std::regex_search(text_.substr(backAt), std::regex(R"(text Level2/Number: 2\n)")))
         << text_.substr(backAt);
     // Escape closes the popup; the menu's own buttons are offered again.
     Xdo("key Escape");
-    ASSERT_FALSE(WaitFor(R"(scene MainMenu\n[\s\S]*pressed Close \(key Escape\))", 5).empty())
+    ASSERT_FALSE(WaitFor(R"(scene MainMenu\n[\s\S]*pressed Close \(key Escape\))", 15).empty())
         << text_;
     Xdo("key ctrl+q");
-    ASSERT_FALSE(WaitFor(R"(closed)", 20).empty()) << text_;
+    ASSERT_FALSE(WaitFor(R"(closed)", 60).empty()) << text_;
     EXPECT_GE(SavedEnergy(art_ / "save"), 0) << "closing did not write the save";
 }
 

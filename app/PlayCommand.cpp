@@ -161,17 +161,18 @@ std::string ParseOptions(const Cli& cli, PlayOptions& o) {
     return "";
 }
 
-// The game-wide state, the player's save (unless the run opted out), sound and vibration, then the
-// main menu. Empty on success, else why the game cannot open.
+// The game-wide state, sound and vibration, then start-up with the player's save (the tutorial for
+// a new player, else the main menu), or the main menu straight away when the run opted out of the
+// save. Empty on success, else why the game cannot open.
 std::string SetUpMenu(GameSession& session, bool keepProgress) {
     if (std::string why = session.MakeGameWideState(); !why.empty()) return why;
-    if (keepProgress)
-        if (std::string why = session.OpenSaves(); !why.empty()) return why;
     engine::content::ContentDatabase& db = session.content();
     engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>()->soundTable =
         db.Get<SoundTable>("audio/sounds");
     engine::GameObject::Create("VibrationManager")->AddComponent<VibrationManager>();
-    return session.OpenMainMenu();
+    // A kept save goes through start-up, which loads it and sends a new player to the tutorial;
+    // without one there is nobody to teach.
+    return keepProgress ? session.StartGame() : session.OpenMainMenu();
 }
 
 // The game-wide state, the player's save (unless the run opted out), the level asked for, sound

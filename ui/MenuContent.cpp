@@ -21,6 +21,8 @@
 #include "ui/MainMenuTab.h"
 #include "ui/MainMenuUIManager.h"
 #include "ui/ModeSelect.h"
+#include "ui/TutorialItemUI.h"
+#include "ui/TutorialManager.h"
 
 namespace Quarlow::UI {
 
@@ -130,6 +132,31 @@ void Describe(Schema<AbilityTreeObjectUI>& s) {
     s.Field("subTransform", &AbilityTreeObjectUI::subTransform);
 }
 
+void Describe(Schema<TutorialItemUI>& s) {
+    s.Field("buttonObject", &TutorialItemUI::buttonObject);
+    s.Field("targetTutorialObject", &TutorialItemUI::targetTutorialObject);
+    s.Field("isTimer", &TutorialItemUI::isTimer);
+    s.Field("offTimer", &TutorialItemUI::offTimer).Min(0);
+    s.Field("actionButton", &TutorialItemUI::actionButton);
+    s.Field("actions", &TutorialItemUI::actions);
+}
+
+void Describe(Schema<TutorialManager>& s) {
+    s.Field("mainMenuTutorialObject", &TutorialManager::mainMenuTutorialObject);
+    s.Field("welcomeTutorialObject", &TutorialManager::welcomeTutorialObject);
+    s.Field("clickBattleObject", &TutorialManager::clickBattleObject);
+    s.Field("clickStageObject", &TutorialManager::clickStageObject);
+    s.Field("clickPlayObject", &TutorialManager::clickPlayObject);
+    s.Field("clickUpgradeObject", &TutorialManager::clickUpgradeObject);
+    s.Field("clickUpgradeDetailObject", &TutorialManager::clickUpgradeDetailObject);
+    s.Field("ingameMenuTutorialObject", &TutorialManager::ingameMenuTutorialObject);
+    s.Field("howToPlayObject", &TutorialManager::howToPlayObject);
+    s.Field("clickActiveObject", &TutorialManager::clickActiveObject);
+    s.Field("killBossObject", &TutorialManager::killBossObject);
+    s.Field("victoryObject", &TutorialManager::victoryObject);
+    s.Field("activeSkillButtonObject", &TutorialManager::activeSkillButtonObject);
+}
+
 void RegisterMenuContent() {
     using engine::content::ComponentRegistry;
     ComponentRegistry::Register<MainMenuUIManager>("MainMenuUIManager");
@@ -145,6 +172,8 @@ void RegisterMenuContent() {
     ComponentRegistry::Register<AbilityTreePopup>("AbilityTreePopup");
     ComponentRegistry::Register<AbilityTreeGroup>("AbilityTreeGroup");
     ComponentRegistry::Register<AbilityTreeObjectUI>("AbilityTreeObjectUI");
+    ComponentRegistry::Register<TutorialManager>("TutorialManager");
+    ComponentRegistry::Register<TutorialItemUI>("TutorialItemUI");
 }
 
 void MainMenuScene::Register(engine::SceneManager& scenes,

@@ -12,6 +12,7 @@
 #include "services/AudioManager.h"
 #include "skills/SkillManager.h"
 #include "ui/PopupManager.h"
+#include "ui/TutorialManager.h"
 
 namespace Quarlow::UI {
 
@@ -33,7 +34,11 @@ void VictoryPopup::OnEnable() {
                 popups->OpenPopupEnum(PopupType::NewSkill, false);
     const auto* data = TowerDefense::GameData::Instance.Get();
     const engine::Scene* scene = gameObject()->scene();
-    if (scene && scene->name() == TowerDefense::STATIC_VALUE::TUTORIAL_SCENE) return;
+    if (scene && scene->name() == TowerDefense::STATIC_VALUE::TUTORIAL_SCENE) {
+        if (TutorialManager* tutorial = TutorialManager::Instance.Get())
+            tutorial->NextTutorialStep();
+        return;
+    }
     if (data && data->SelectedMode == TowerDefense::GameMode::Endless) return;
     LightStars();
     MarkCleared();

@@ -113,7 +113,8 @@ TEST_F(ShippedMatchContent, HudShowsTheScenesTower) {
         ASSERT_NE(tower, nullptr) << scene;
         auto* health = world().FindObjectOfType<Quarlow::UI::BaseHealthBar>();
         auto* exp = world().FindObjectOfType<Quarlow::UI::BaseExpBar>();
-        auto* button = world().FindObjectOfType<Quarlow::UI::ActiveSkillButton>();
+        // The tutorial keeps the skill button hidden until it is taught.
+        auto* button = world().FindObjectOfType<Quarlow::UI::ActiveSkillButton>(true);
         ASSERT_TRUE(health && exp && button) << scene;
         EXPECT_EQ(health->baseTower.Get(), tower) << scene;
         EXPECT_EQ(exp->baseTower.Get(), tower) << scene;

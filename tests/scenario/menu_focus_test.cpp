@@ -33,6 +33,8 @@ protected:
         GameplayFixture::SetUp();
         ASSERT_TRUE(session().LoadContent(std::string(BRINDLE_DATA_DIR)));
         ASSERT_EQ(session().MakeGameWideState(), "");
+        // A returning player: the new player's guided visit puts its own buttons first.
+        PlayerResources::Instance->IsNewGame = false;
         ASSERT_EQ(session().OpenMainMenu(), "");
         RunFrames(1);
         ASSERT_TRUE(Quarlow::UI::MainMenuUIManager::Instance);

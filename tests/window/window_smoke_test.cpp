@@ -201,6 +201,22 @@ int SavedEnergy(const fs::path& saveDir) {
     return -1;
 }
 
+// Rewrites the save under `dir` (searched recursively) as a player who has finished the
+// tutorial, so that the next start opens the menu. False when there is no save to rewrite.
+bool MakeReturningPlayer(const fs::path& dir) {
+    fs::path save;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.path().extension() == ".dat") save = entry.path();
+    if (save.empty()) return false;
+    std::string record = RunBrindle("", {"save", "show", save.string()}).out;
+    const std::regex newGame(R"("IsNewGame":\s*true)");
+    if (!std::regex_search(record, newGame)) return false;
+    record = std::regex_replace(record, newGame, "\"IsNewGame\": false");
+    const fs::path recordFile = dir / "returning.json";
+    std::ofstream(recordFile) << record;
+    return RunBrindle("", {"save", "write", recordFile.string(), save.string()}).status == 0;
+}
+
 // One autoplayed match in a window, shared by the checks of what it left behind.
 class WindowSmoke : public ::testing::Test {
 protected:
@@ -278,6 +294,14 @@ TEST_F(WindowSmoke, WithNoLevelGivenOpensTheMainMenuWithTheSavedProgress) {
     const fs::path recordFile = *dir_ / "record.json";
     std::ofstream(recordFile) << record;
     ASSERT_EQ(RunBrindle("", {"save", "write", recordFile.string(), save.string()}).status, 0);
+
+    // A match played by its level leaves a new player: the first start teaches them.
+    const ProcessRun first = RunBrindle(
+        OnDisplay(x_->display()),
+        {"--save-dir", (*dir_ / "save").string(), "play", "--quit-after", "1", "--dump", "-"});
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find(" scene TutorialGameplay\n"), std::string::npos) << first.out;
+    ASSERT_TRUE(MakeReturningPlayer(*dir_ / "save"));
 
     const ProcessRun play = RunBrindle(
         OnDisplay(x_->display()),
@@ -378,6 +402,8 @@ protected:
     virtual std::vector<std::string> PlayArgs() const {
         return {"--level", "1", "--seed", "7", "--quit-after", "120", "--stats"};
     }
+    // The game starts for a player past the tutorial.
+    virtual bool ReturningPlayer() const { return false; }
     void SetUp() override {
         if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
         // The pictures stay in the build tree for a look after the run.
@@ -387,6 +413,14 @@ protected:
         x_ = std::make_unique<XServer>();
         display_ = x_->display();
         ASSERT_FALSE(display_.empty()) << "the X server did not start";
+        if (ReturningPlayer()) {
+            // A first start makes the save; the player then counts as one who was taught.
+            const ProcessRun first =
+                RunBrindle(OnDisplay(display_),
+                           {"--save-dir", (art_ / "save").string(), "play", "--quit-after", "1"});
+            ASSERT_EQ(first.status, 0) << first.out;
+            ASSERT_TRUE(MakeReturningPlayer(art_ / "save"));
+        }
         std::vector<std::string> args{BRINDLE_BINARY,           "--data",
                                       BRINDLE_DATA_DIR,         "--save-dir",
                                       (art_ / "save").string(), "play"};
@@ -499,6 +533,7 @@ protected:
     std::vector<std::string> PlayArgs() const override {
         return {"--seed", "7", "--fast", "8", "--autoplay", "greedy", "--quit-after", "400"};
     }
+    bool ReturningPlayer() const override { return true; }
     // The last `buttons` line from `from` on, when it offers `button`: its point.
     std::smatch Offered(const std::string& button, std::size_t from, double seconds) {
         const std::regex line(R"(\d+\.\d+ buttons ([^\n]*))");
@@ -521,7 +556,8 @@ protected:
 };
 
 TEST_F(WindowGame, MenuToALevelToVictoryAndBackToTheMenu) {
-    // Start: the menu, with a new player's currencies and the campaign's play button.
+    // Start: the menu, with the currencies of a player fresh from the tutorial and the campaign's
+    // play button.
     ASSERT_FALSE(WaitFor(R"(scene MainMenu[\s\S]*buttons .*PlayButton@)", 60).empty()) << text_;
     EXPECT_TRUE(std::regex_search(text_, std::regex(R"(text Gold/Text: 0\n)"))) << text_;
     EXPECT_FALSE(std::regex_search(text_, std::regex(R"((^|\n)\d+\.\d+ level \d)")))
@@ -644,7 +680,8 @@ TEST(WindowTwice, TheSecondRunFindsTheFirstRunsGoldAndStars) {
     const std::string lastGold = gold[1].str();
     EXPECT_NE(lastGold, "0") << "the won match brought no gold";
 
-    // Second run: the menu shows the gold the first run's match brought.
+    // Second run, the tutorial done: the menu shows the gold the first run's match brought.
+    ASSERT_TRUE(MakeReturningPlayer(dir / "xdg"));
     const ProcessRun second = RunBrindle(prefix, {"play", "--quit-after", "2", "--dump", "-"});
     ASSERT_EQ(second.status, 0) << second.out;
     EXPECT_NE(second.out.find(" scene MainMenu\n"), std::string::npos) << second.out;

@@ -446,13 +446,33 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     // Waits (real time) for a dump line that matches; returns its match, empty on time-out.
+    // `[\s\S]*` in a pattern means "then, anywhere later": the parts around it are searched one
+    // after the other. One regex spanning the whole dump recurses once per character in the
+    // standard library and overflows the stack of a sanitizer build.
     std::smatch WaitFor(const std::string& pattern, double seconds) {
-        const std::regex re(pattern);
+        static const std::string ANYTHING = R"([\s\S]*)";
+        std::vector<std::regex> parts;
+        for (std::size_t from = 0;;) {
+            const std::size_t at = pattern.find(ANYTHING, from);
+            const std::string part = pattern.substr(from, at - from);
+            if (!part.empty()) parts.emplace_back(part);
+            if (at == std::string::npos) break;
+            from = at + ANYTHING.size();
+        }
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
             text_ = DumpText();
             std::smatch m;
-            if (std::regex_search(text_, m, re)) return m;
+            auto from = text_.cbegin();
+            bool all = true;
+            for (const std::regex& re : parts) {
+                if (!std::regex_search(from, text_.cend(), m, re)) {
+                    all = false;
+                    break;
+                }
+                from = m[0].second;
+            }
+            if (all && !parts.empty()) return m;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return {};

@@ -37,6 +37,7 @@ void Describe(content::Schema<RectTransform>& s) {
     s.Field("pivot", &RectTransform::pivot);
     s.Field("anchoredPosition", &RectTransform::anchoredPosition);
     s.Field("sizeDelta", &RectTransform::sizeDelta);
+    s.Field("mayOverlap", &RectTransform::mayOverlap);
 }
 
 void Describe(content::Schema<Canvas>& s) {

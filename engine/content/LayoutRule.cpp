@@ -1,0 +1,105 @@
+#include "engine/content/LayoutRule.h"
+
+#include <set>
+#include <tuple>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/content/ContentDatabase.h"
+#include "engine/content/ObjectBuilder.h"
+#include "engine/ui/LayoutCheck.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine::content {
+
+namespace {
+
+const ComponentEntry* RectEntry(const TemplateNode& node) {
+    for (const ComponentEntry& c : node.components)
+        if (c.typeName == "RectTransform") return &c;
+    return nullptr;
+}
+
+void ArrangeAll(GameObject& object) {
+    if (auto* group = object.GetComponent<LayoutGroup>()) group->Arrange();
+    for (const auto& child : object.children()) ArrangeAll(*child);
+}
+
+LayoutBox Describe(const TemplateNode& node, const GameObject& object, const std::string& file,
+                   const std::string& pointer) {
+    LayoutBox box;
+    box.name = node.props.name;
+    box.file = file;
+    box.pointer = pointer;
+    if (const ComponentEntry* entry = RectEntry(node); entry && !entry->layers.empty()) {
+        // The document that placed the widget last is the one to mend.
+        box.file = entry->layers.back().file;
+        box.pointer = entry->layers.back().pointer;
+    }
+    if (const auto* rt = object.GetComponent<RectTransform>()) {
+        box.rect = rt->rect();
+        box.mayOverlap = rt->mayOverlap;
+    }
+    if (const auto* text = object.GetComponent<Text>(); text && box.rect.width > 0) {
+        box.text = text->text;
+        box.fontSize = text->fontSize;
+    }
+    const auto& kids = object.children();
+    for (std::size_t i = 0; i < node.children.size() && i < kids.size(); ++i)
+        box.children.push_back(Describe(node.children[i], *kids[i], file,
+                                        PointerAppend(PointerAppend(pointer, "children"), i)));
+    return box;
+}
+
+struct Collector {
+    std::vector<Problem> out;
+    std::set<std::tuple<std::string, std::string, std::string>> seen;
+
+    void Check(const LayoutBox& box, bool canvas) {
+        for (const ScreenSize& screen : LayoutScreenSizes()) {
+            const Rect safe = SafeArea({1920, 1080}, screen);
+            for (Problem& p : CheckLayoutTree(box, canvas ? &safe : nullptr))
+                if (seen.emplace(p.file, p.pointer, p.message).second) {
+                    p.message += " (at " + std::to_string(screen.width) + "x" +
+                                 std::to_string(screen.height) + ")";
+                    out.push_back(std::move(p));
+                }
+        }
+    }
+};
+
+// Builds one tree and checks it; the objects go when the caller's world does.
+void CheckTree(const ContentDatabase& db, const TemplateNode& node, const std::string& file,
+               const std::string& pointer, Collector& collector) {
+    ObjectBuilder builder(db);
+    GameObject* root = builder.Build(node, nullptr);
+    std::vector<GameObject*> roots{root};
+    builder.ApplyFields(&roots);
+    ArrangeAll(*root);
+    collector.Check(Describe(node, *root, file, pointer), root->GetComponent<Canvas>() != nullptr);
+}
+
+}  // namespace
+
+std::vector<Problem> CheckLayouts(const ContentDatabase& db) {
+    Collector collector;
+    for (const std::string& id : db.TemplateIds()) {
+        const TemplateNode* node = db.FindTemplate(id);
+        if (!node || !RectEntry(*node)) continue;
+        World world;
+        CheckTree(db, *node, "templates/" + id + ".json", "", collector);
+    }
+    for (const std::string& name : db.SceneNames()) {
+        const TemplateNode* scene = db.FindSceneRoot(name);
+        if (!scene) continue;
+        for (std::size_t i = 0; i < scene->children.size(); ++i) {
+            if (!RectEntry(scene->children[i])) continue;
+            World world;
+            CheckTree(db, scene->children[i], "scenes/" + name + ".json",
+                      PointerAppend("/objects", i), collector);
+        }
+    }
+    return collector.out;
+}
+
+}  // namespace engine::content

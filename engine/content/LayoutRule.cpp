@@ -68,15 +68,21 @@ struct Collector {
     }
 };
 
-// Builds one tree and checks it; the objects go when the caller's world does.
-void CheckTree(const ContentDatabase& db, const TemplateNode& node, const std::string& file,
-               const std::string& pointer, Collector& collector) {
+// Builds the trees together (so references between them resolve) and checks the widget ones; the
+// objects go when the caller's world does.
+void CheckTrees(const ContentDatabase& db, const std::vector<TemplateNode>& nodes,
+                const std::string& file, const std::string& base, Collector& collector) {
     ObjectBuilder builder(db);
-    GameObject* root = builder.Build(node, nullptr);
-    std::vector<GameObject*> roots{root};
+    std::vector<GameObject*> roots;
+    for (const TemplateNode& node : nodes) roots.push_back(builder.Build(node, nullptr));
     builder.ApplyFields(&roots);
-    ArrangeAll(*root);
-    collector.Check(Describe(node, *root, file, pointer), root->GetComponent<Canvas>() != nullptr);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (!RectEntry(nodes[i])) continue;
+        ArrangeAll(*roots[i]);
+        const std::string pointer = base.empty() && nodes.size() == 1 ? "" : PointerAppend(base, i);
+        collector.Check(Describe(nodes[i], *roots[i], file, pointer),
+                        roots[i]->GetComponent<Canvas>() != nullptr);
+    }
 }
 
 }  // namespace
@@ -87,17 +93,13 @@ std::vector<Problem> CheckLayouts(const ContentDatabase& db) {
         const TemplateNode* node = db.FindTemplate(id);
         if (!node || !RectEntry(*node)) continue;
         World world;
-        CheckTree(db, *node, "templates/" + id + ".json", "", collector);
+        CheckTrees(db, {*node}, "templates/" + id + ".json", "", collector);
     }
     for (const std::string& name : db.SceneNames()) {
         const TemplateNode* scene = db.FindSceneRoot(name);
         if (!scene) continue;
-        for (std::size_t i = 0; i < scene->children.size(); ++i) {
-            if (!RectEntry(scene->children[i])) continue;
-            World world;
-            CheckTree(db, scene->children[i], "scenes/" + name + ".json",
-                      PointerAppend("/objects", i), collector);
-        }
+        World world;
+        CheckTrees(db, scene->children, "scenes/" + name + ".json", "/objects", collector);
     }
     return collector.out;
 }

@@ -13,7 +13,9 @@ namespace {
 // Sub-pixel slack: authored numbers are halves at worst.
 constexpr float SLACK = 0.5f;
 
-bool HasArea(const Rect& r) { return r.width > SLACK && r.height > SLACK; }
+bool HasArea(const Rect& r) {
+    return r.width > SLACK && r.height > SLACK;
+}
 
 bool Inside(const Rect& inner, const Rect& outer) {
     return inner.x >= outer.x - SLACK && inner.y >= outer.y - SLACK &&
@@ -48,8 +50,7 @@ void Walk(const LayoutBox& box, const LayoutBox* panel, const Rect* safeArea,
         if (safeArea && !Inside(box.rect, *safeArea))
             report("at " + Describe(box.rect) + " leaves the screen's safe area " +
                    Describe(*safeArea));
-        if (!box.text.empty() && !TextFits(box.text, box.fontSize, box.rect.width,
-                                           box.rect.height))
+        if (!box.text.empty() && !TextFits(box.text, box.fontSize, box.rect.width, box.rect.height))
             report("cannot fit its text \"" + box.text + "\" at size " +
                    std::to_string(static_cast<int>(box.fontSize * TEXT_MIN_SHRINK)) + " in " +
                    Describe(box.rect));
@@ -72,8 +73,8 @@ void Walk(const LayoutBox& box, const LayoutBox* panel, const Rect* safeArea,
 }  // namespace
 
 const std::vector<ScreenSize>& LayoutScreenSizes() {
-    static const std::vector<ScreenSize> sizes{{1280, 720}, {1920, 1080}, {960, 720},
-                                               {1440, 1080}, {1680, 720}, {2520, 1080}};
+    static const std::vector<ScreenSize> sizes{{1280, 720},  {1920, 1080}, {960, 720},
+                                               {1440, 1080}, {1680, 720},  {2520, 1080}};
     return sizes;
 }
 

@@ -39,6 +39,7 @@ LayoutBox Describe(const TemplateNode& node, const GameObject& object, const std
     if (const auto* rt = object.GetComponent<RectTransform>()) {
         box.rect = rt->rect();
         box.mayOverlap = rt->mayOverlap;
+        box.childrenMayOverlap = rt->childrenMayOverlap;
     }
     if (const auto* text = object.GetComponent<Text>(); text && box.rect.width > 0) {
         box.text = text->text;

@@ -55,7 +55,7 @@ void Walk(const LayoutBox& box, const LayoutBox* panel, const Rect* safeArea,
                    std::to_string(static_cast<int>(box.fontSize * TEXT_MIN_SHRINK)) + " in " +
                    Describe(box.rect));
     }
-    const std::size_t n = box.children.size();
+    const std::size_t n = box.childrenMayOverlap ? 0 : box.children.size();
     for (std::size_t i = 0; i < n; ++i) {
         const LayoutBox& a = box.children[i];
         if (a.mayOverlap || !HasArea(a.rect)) continue;

@@ -16,7 +16,8 @@ struct LayoutBox {
     std::string name;
     Rect rect;
     bool mayOverlap = false;  // authored: drawn over its siblings on purpose (or one at a time)
-    std::string text;         // empty: shows no text
+    bool childrenMayOverlap = false;  // the same for each of its children
+    std::string text;                 // empty: shows no text
     float fontSize = 0;
     std::vector<LayoutBox> children;
 };

@@ -26,6 +26,8 @@ public:
     // Authored for the layout check: this widget is meant to lie over its siblings (a label on a
     // bar, popups shown one at a time).
     bool mayOverlap = false;
+    // The same for every child: a layer of popups shown one at a time.
+    bool childrenMayOverlap = false;
 
     // The rectangle in reference pixels of the root canvas (origin bottom left).
     Rect rect() const;

@@ -48,6 +48,10 @@ TEST(LayoutCheck, OverlappingSiblingsAreReportedUnlessOneMayOverlap) {
     EXPECT_EQ(
         Pointers(CheckLayoutTree(Box("Root", {0, 0, 1920, 1080}, {bar, strip, apart}), nullptr)),
         std::vector<std::string>{"/Strip"});
+    // Either opt-out: the widget itself, or its parent for all its children.
+    LayoutBox stacked = Box("Root", {0, 0, 1920, 1080}, {bar, strip, apart});
+    stacked.childrenMayOverlap = true;
+    EXPECT_TRUE(CheckLayoutTree(stacked, nullptr).empty());
     strip.mayOverlap = true;
     EXPECT_TRUE(
         CheckLayoutTree(Box("Root", {0, 0, 1920, 1080}, {bar, strip, apart}), nullptr).empty());

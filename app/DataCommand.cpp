@@ -6,6 +6,7 @@
 
 #include "app/Commands.h"
 #include "engine/content/ContentCheck.h"
+#include "engine/content/LayoutRule.h"
 #include "engine/render/LookTable.h"
 #include "match/MatchContent.h"
 #include "services/AudioManager.h"
@@ -26,6 +27,7 @@ int RunDataCommand(const Cli& cli) {
     std::vector<engine::content::ContentRule> rules{
         &AudioManager::CheckSoundTables, &CheckSoundRecipes,
         &Quarlow::TowerDefense::CheckSlotSkills, &Quarlow::TowerDefense::CheckMatchScenes,
+        &engine::content::CheckLayouts,
         // The settings are no asset, but a folder without them plays and never saves.
         [root](const engine::content::ContentDatabase&) { return BuildSettings::Check(root); }};
     const int problems = engine::content::Check(root, std::cout, rules);

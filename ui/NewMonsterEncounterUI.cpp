@@ -37,6 +37,9 @@ void NewMonsterEncounterUI::ShowNext() {
         SlideEnded();
         return;
     }
+    // Each entry slides in from its parking place right of the screen; the panel is authored
+    // where it shows.
+    rect->anchoredPosition.x = SLIDE_OUT_X;
     panel->SetActive(true);
     engine::WeakRef<engine::RectTransform> r(rect);
     auto get = [r] { return r ? r->anchoredPosition.x : 0.0f; };

@@ -17,8 +17,8 @@ namespace Quarlow::UI {
 class NewMonsterEncounterUI : public engine::Behaviour,
                               public GameEventListener<NewMonsterUIEvent> {
 public:
-    static constexpr float SLIDE_IN_X = -229.5f;
-    static constexpr float SLIDE_OUT_X = 229.5f;
+    static constexpr float SLIDE_IN_X = 0;
+    static constexpr float SLIDE_OUT_X = 460;
     static constexpr float SLIDE_SECONDS = 0.5f;
     static constexpr float HOLD_SECONDS = 2;
 

@@ -396,6 +396,11 @@ std::vector<std::string> ContentDatabase::TemplateIds() const {
     return out;
 }
 
+const TemplateNode* ContentDatabase::FindSceneRoot(std::string_view name) const {
+    auto it = scenes_.find(name);
+    return it != scenes_.end() ? &it->second.root : nullptr;
+}
+
 bool ContentDatabase::HasScene(std::string_view name) const {
     return scenes_.find(name) != scenes_.end();
 }

@@ -76,6 +76,8 @@ public:
 
     bool HasScene(std::string_view name) const;
     std::vector<std::string> SceneNames() const;
+    // The scene's authored objects as the children of one node, or null.
+    const TemplateNode* FindSceneRoot(std::string_view name) const;
     // Places the objects of scenes/<name>.json into `scene`, which must be the active scene
     // (scene builders are called with it). False (logged) for an unknown scene.
     bool BuildScene(std::string_view name, Scene& scene) const;

@@ -37,6 +37,8 @@ void Describe(content::Schema<RectTransform>& s) {
     s.Field("pivot", &RectTransform::pivot);
     s.Field("anchoredPosition", &RectTransform::anchoredPosition);
     s.Field("sizeDelta", &RectTransform::sizeDelta);
+    s.Field("mayOverlap", &RectTransform::mayOverlap);
+    s.Field("childrenMayOverlap", &RectTransform::childrenMayOverlap);
 }
 
 void Describe(content::Schema<Canvas>& s) {

@@ -23,6 +23,11 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{};
     Vec2 sizeDelta{100, 100};
+    // Authored for the layout check: this widget is meant to lie over its siblings (a label on a
+    // bar, popups shown one at a time).
+    bool mayOverlap = false;
+    // The same for every child: a layer of popups shown one at a time.
+    bool childrenMayOverlap = false;
 
     // The rectangle in reference pixels of the root canvas (origin bottom left).
     Rect rect() const;

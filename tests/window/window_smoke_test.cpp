@@ -608,17 +608,19 @@ TEST_F(WindowGame, MenuToALevelToVictoryAndBackToTheMenu) {
     std::smatch won = WaitFor(R"(text Body/Title: Victory)", 300);
     ASSERT_FALSE(won.empty()) << text_;
     const std::size_t wonAt = static_cast<std::size_t>(won.position(0));
-    std::smatch menu = Offered("MainMenuButton", wonAt, 10);
-    ASSERT_FALSE(menu.empty()) << text_;
-    // The notice of new skills lies over the result: Escape closes it.
+    // The notice of new skills lies over the result and hides its buttons: Escape closes it.
+    std::smatch shown = Offered("(?:MainMenuButton|CloseNewSkillButton)", wonAt, 10);
+    ASSERT_FALSE(shown.empty()) << text_;
     if (lastButtons_.find("CloseNewSkillButton@") != std::string::npos) {
         Xdo("key Escape");
         ASSERT_FALSE(WaitFor(R"(pressed CloseNewSkillButton \(key Escape\))", 15).empty()) << text_;
-        for (int i = 0; i < 50 && lastButtons_.find("CloseNewSkillButton@") != std::string::npos;
-             ++i)
-            menu = Offered("MainMenuButton", wonAt, 1);
-        ASSERT_EQ(lastButtons_.find("CloseNewSkillButton@"), std::string::npos) << text_;
     }
+    std::smatch menu = Offered("MainMenuButton", wonAt, 10);
+    // The notice may take a frame to go: wait until the buttons drawn no longer hold it.
+    for (int i = 0; i < 50 && lastButtons_.find("CloseNewSkillButton@") != std::string::npos; ++i)
+        menu = Offered("MainMenuButton", wonAt, 1);
+    ASSERT_FALSE(menu.empty()) << text_;
+    ASSERT_EQ(lastButtons_.find("CloseNewSkillButton@"), std::string::npos) << text_;
     Click(menu);
     ASSERT_FALSE(WaitFor(R"(pressed MainMenuButton \(click\)\n[\s\S]*scene MainMenu)", 30).empty())
         << text_;

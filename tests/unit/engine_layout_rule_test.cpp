@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "engine/content/ContentDatabase.h"
+#include "engine/content/EngineComponents.h"
+#include "engine/content/LayoutRule.h"
+#include "ui/GameContent.h"
+
+using engine::content::ContentDatabase;
+using engine::content::Problem;
+
+namespace {
+
+// A popup of 400x300 on a canvas; its row of two 150-wide buttons is arranged by a layout group.
+constexpr const char* kPopup = R"({
+  "name": "Root",
+  "components": [
+    {"type": "Canvas"},
+    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+  ],
+  "children": [
+    {"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [400, 300]}],
+     "children": [
+       {"name": "Row", "components": [
+          {"type": "RectTransform", "anchoredPosition": [ROW_X, 0], "sizeDelta": [320, 80]},
+          {"type": "LayoutGroup", "spacing": 20}],
+        "children": [
+          {"name": "A", "components": [{"type": "RectTransform", "sizeDelta": [150, 80]}]},
+          {"name": "B", "components": [{"type": "RectTransform", "sizeDelta": [150, 80]}]}
+        ]},
+       {"name": "Label", "components": [
+          {"type": "RectTransform", "anchoredPosition": [0, 120], "sizeDelta": [LABEL_W, 40]},
+          {"type": "Text", "text": "Choose a skill", "fontSize": 32}]}
+     ]},
+    {"name": "Corner", "components": [
+       {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1],
+        "anchoredPosition": [CORNER_X, -60], "sizeDelta": [80, 80]}]}
+  ]
+})";
+
+std::string Popup(int rowX, int labelWidth, int cornerX) {
+    std::string s = kPopup;
+    auto put = [&s](const std::string& key, int v) {
+        s.replace(s.find(key), key.size(), std::to_string(v));
+    };
+    put("ROW_X", rowX);
+    put("LABEL_W", labelWidth);
+    put("CORNER_X", cornerX);
+    return s;
+}
+
+std::vector<Problem> Check(const std::map<std::string, std::string>& files) {
+    engine::content::RegisterEngineComponents();
+    ContentDatabase db;
+    EXPECT_TRUE(db.LoadFromMemory(files));
+    return engine::content::CheckLayouts(db);
+}
+
+std::vector<std::string> Where(const std::vector<Problem>& problems) {
+    std::vector<std::string> out;
+    for (const Problem& p : problems) out.push_back(p.file + ":" + p.pointer);
+    return out;
+}
+
+TEST(LayoutRule, AWellLaidOutPopupPassesAtEverySize) {
+    EXPECT_EQ(Where(Check({{"templates/ui/popup.json", Popup(0, 380, 60)}})),
+              std::vector<std::string>{});
+}
+
+TEST(LayoutRule, EachFaultIsReportedOnceWithItsFileAndPointer) {
+    // The row shifted left out of the panel (its buttons stay inside the row), a label too narrow
+    // for its text, a corner button off the screen's left edge.
+    const auto problems = Check({{"templates/ui/popup.json", Popup(-100, 120, 20)}});
+    EXPECT_EQ(Where(problems), (std::vector<std::string>{
+                                   "templates/ui/popup.json:/children/0/children/0/components/0",
+                                   "templates/ui/popup.json:/children/0/children/1/components/0",
+                                   "templates/ui/popup.json:/children/1/components/0",
+                                   "templates/ui/popup.json:/children/1/components/0",
+                               }));
+}
+
+TEST(LayoutRule, SceneInstancesMayOptOutOfOverlapsWhereTheyAreUsed) {
+    const std::string page = R"({"name": "Page", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]})";
+    auto scene = [](const char* optOut) {
+        return std::string(R"({"objects": [{"name": "Menu", "components": [{"type": "Canvas"},
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+            "children": [{"name": "One", "template": "ui/page"},
+                         {"name": "Two", "template": "ui/page")") +
+               optOut + "}]}]}";
+    };
+    EXPECT_EQ(Where(Check({{"templates/ui/page.json", page}, {"scenes/Menu.json", scene("")}})),
+              std::vector<std::string>{"templates/ui/page.json:/components/0"});
+    EXPECT_EQ(Where(Check(
+                  {{"templates/ui/page.json", page},
+                   {"scenes/Menu.json",
+                    scene(R"(, "components": [{"type": "RectTransform", "mayOverlap": true}])")}})),
+              std::vector<std::string>{});
+}
+
+// The screens mended here stay mended; what the check still finds elsewhere is reported by
+// `brindle data check`.
+TEST(LayoutRule, TheShippedHudAndResultScreensPass) {
+    RegisterGameContent();
+    ContentDatabase db;
+    db.LoadDirectory(BRINDLE_DATA_DIR);
+    ASSERT_TRUE(db.HasTemplate("ui/hud") && db.HasScene("MainMenu"));
+    const std::vector<std::string> mended{"templates/ui/popups/victory_body.json",
+                                          "templates/ui/popups/victory_star.json",
+                                          "templates/ui/popups/reward_row.json",
+                                          "templates/ui/choice/skill_button.json",
+                                          "templates/ui/choice/stats_button.json",
+                                          "templates/ui/choice/new_skill_item.json",
+                                          "templates/ui/choice/selected_skill.json",
+                                          "templates/ui/menu/campaign_popup.json",
+                                          "scenes/MainMenu.json"};
+    std::string found;
+    for (const Problem& p : engine::content::CheckLayouts(db)) {
+        const bool hudMended = p.file == "templates/ui/hud.json" &&
+                               p.pointer.rfind("/children/10", 0) != 0 &&
+                               p.pointer.rfind("/children/13/children/1/children/3", 0) != 0;
+        if (hudMended || std::find(mended.begin(), mended.end(), p.file) != mended.end())
+            found += p.ToString() + "\n";
+    }
+    EXPECT_EQ(found, "");
+}
+
+}  // namespace

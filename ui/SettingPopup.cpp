@@ -150,11 +150,20 @@ void SettingPopup::OnEvent(LoginEvent e) {
 void SliderChange::Start() {
     if (engine::Slider* s = slider.Get())
         listener_ = s->onValueChanged.AddListener([this](float) { OnSliderValueChange(); });
+    if (engine::Button* b = toggleButton.Get())
+        toggleListener_ = b->onClick.AddListener([this] { Toggle(); });
     UpdateSliderImage();
 }
 
 void SliderChange::OnDestroy() {
     if (engine::Slider* s = slider.Get()) s->onValueChanged.RemoveListener(listener_);
+    if (engine::Button* b = toggleButton.Get()) b->onClick.RemoveListener(toggleListener_);
+}
+
+void SliderChange::Toggle() {
+    engine::Slider* s = slider.Get();
+    if (!s || !s->interactable) return;
+    s->SetValue(s->value() == s->maxValue ? s->minValue : s->maxValue);
 }
 
 void SliderChange::UpdateSliderImage() {

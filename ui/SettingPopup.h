@@ -60,15 +60,20 @@ public:
     std::string offSprite;
     engine::WeakRef<engine::Image> handleImage;
     engine::WeakRef<engine::Slider> slider;
+    // A button that flips the switch, so that keys and a controller (which move between buttons)
+    // can set it as well as a drag of the slider.
+    engine::WeakRef<engine::Button> toggleButton;
 
     void Start() override;
     void OnDestroy() override;
 
     void UpdateSliderImage();
     void OnSliderValueChange();
+    void Toggle();
 
 private:
     int listener_ = 0;
+    int toggleListener_ = 0;
 };
 
 }  // namespace Quarlow::UI

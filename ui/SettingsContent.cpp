@@ -34,6 +34,7 @@ void Describe(Schema<SliderChange>& s) {
     s.Field("offSprite", &SliderChange::offSprite);
     s.Field("handleImage", &SliderChange::handleImage);
     s.Field("slider", &SliderChange::slider).Required();
+    s.Field("toggleButton", &SliderChange::toggleButton);
 }
 
 }  // namespace Quarlow::UI

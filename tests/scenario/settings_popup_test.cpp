@@ -229,6 +229,15 @@ TEST_P(SettingsSwitchTest, SwitchingOffStopsTheChannelAtOnceAndOnRestoresItAndTh
     EXPECT_TRUE(Player().*c.setting);
     EXPECT_TRUE(c.channelOn()) << "the channel did not come back";
     EXPECT_EQ(look->handleImage->sprite, look->onSprite);
+
+    // The lamp beside the slider is a button, so that keys and a controller can flip it too.
+    ASSERT_NE(look->toggleButton.Get(), nullptr);
+    ASSERT_TRUE(look->toggleButton->Press());
+    EXPECT_FALSE(Player().*c.setting);
+    EXPECT_FALSE(c.channelOn());
+    ASSERT_TRUE(look->toggleButton->Press());
+    EXPECT_TRUE(Player().*c.setting);
+    EXPECT_TRUE(c.channelOn());
 }
 
 INSTANTIATE_TEST_SUITE_P(

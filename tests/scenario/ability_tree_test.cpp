@@ -23,6 +23,7 @@
 #include "skills/AbilityTreeCustom.h"
 #include "skills/AbilityTreeManager.h"
 #include "skills/TowerManager.h"
+#include "support/MenuPath.h"
 #include "ui/AbilityTreeObjectUI.h"
 #include "ui/AbilityTreePopup.h"
 #include "ui/MainMenuUIManager.h"
@@ -86,30 +87,10 @@ protected:
     const AbilityTreeUpgraded* Record(int id) const { return Rules::FindRecord(Player(), id); }
 
     engine::GameObject* Find(const std::string& path) const {
-        engine::GameObject* at = world().activeScene().Find("Menu");
-        std::size_t from = 0;
-        while (at && from <= path.size()) {
-            const std::size_t to = std::min(path.find('/', from), path.size());
-            const std::string name = path.substr(from, to - from);
-            engine::GameObject* next = nullptr;
-            for (int i = 0; i < at->transform().childCount() && !next; ++i)
-                if (at->transform().GetChild(i)->gameObject()->name() == name)
-                    next = at->transform().GetChild(i)->gameObject();
-            at = next;
-            from = to + 1;
-        }
-        return at;
+        return menu_path::Find(world(), path);
     }
-    bool Press(const std::string& path) const {
-        engine::GameObject* obj = Find(path);
-        auto* button = obj ? obj->GetComponent<engine::Button>() : nullptr;
-        return button && button->Press();
-    }
-    std::string TextOf(const std::string& path) const {
-        engine::GameObject* obj = Find(path);
-        auto* text = obj ? obj->GetComponent<engine::Text>() : nullptr;
-        return text ? text->text : "<no text at " + path + ">";
-    }
+    bool Press(const std::string& path) const { return menu_path::Press(world(), path); }
+    std::string TextOf(const std::string& path) const { return menu_path::TextOf(world(), path); }
     // Taps the entry, then the detail area's buy button, as a player does.
     void TapAndBuy(int id) {
         engine::Button* button = Entry(id)->buttonObject.Get();

@@ -17,6 +17,7 @@
 
 #include "app/Balance.h"
 #include "app/MatchRunner.h"
+#include "support/Shell.h"
 
 namespace fs = std::filesystem;
 using namespace brindle_app;
@@ -29,11 +30,7 @@ struct ProcessRun {
     std::string err;
 };
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using shell::Quote;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -67,13 +64,9 @@ protected:
         for (const auto& a : args) cmd += " " + Quote(a);
         cmd += " 2>" + Quote(err.string());
         ProcessRun run;
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe) return run;
-        std::array<char, 4096> buf;
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-        const int raw = pclose(pipe);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const shell::Result ran = shell::Run(cmd);
+        run.status = ran.status;
+        run.out = ran.out;
         run.err = ReadFile(err);
         return run;
     }

@@ -18,6 +18,7 @@
 #include "match/MonsterSpawner.h"
 #include "scenario/GameplayFixture.h"
 #include "services/Analytics.h"
+#include "support/MenuPath.h"
 #include "ui/CampaignLevelItem.h"
 #include "ui/CampaignPopup.h"
 #include "ui/CampaignStarItem.h"
@@ -55,32 +56,11 @@ protected:
     static MainMenuUIManager* Menu() { return MainMenuUIManager::Instance.Get(); }
     static PopupManager& Popups() { return *PopupManager::Instance; }
     CampaignPopup* Campaign() const { return world().FindObjectOfType<CampaignPopup>(true); }
-    // The object at a path of names under the menu's canvas, one level a name.
     engine::GameObject* Find(const std::string& path) const {
-        engine::GameObject* at = world().activeScene().Find("Menu");
-        std::size_t from = 0;
-        while (at && from <= path.size()) {
-            const std::size_t to = std::min(path.find('/', from), path.size());
-            const std::string name = path.substr(from, to - from);
-            engine::GameObject* next = nullptr;
-            for (int i = 0; i < at->transform().childCount() && !next; ++i)
-                if (at->transform().GetChild(i)->gameObject()->name() == name)
-                    next = at->transform().GetChild(i)->gameObject();
-            at = next;
-            from = to + 1;
-        }
-        return at;
+        return menu_path::Find(world(), path);
     }
-    std::string TextOf(const std::string& path) const {
-        engine::GameObject* obj = Find(path);
-        auto* text = obj ? obj->GetComponent<engine::Text>() : nullptr;
-        return text ? text->text : "<no text at " + path + ">";
-    }
-    bool Press(const std::string& path) const {
-        engine::GameObject* obj = Find(path);
-        auto* button = obj ? obj->GetComponent<engine::Button>() : nullptr;
-        return button && button->Press();
-    }
+    std::string TextOf(const std::string& path) const { return menu_path::TextOf(world(), path); }
+    bool Press(const std::string& path) const { return menu_path::Press(world(), path); }
     CampaignLevelItem* Slot(int i) const {
         return Campaign()->campaignLevelItems[static_cast<std::size_t>(i)].Get();
     }

@@ -20,6 +20,7 @@
 #include "services/AssetDownloadService.h"
 #include "services/BuildSettings.h"
 #include "startup/VersionChecker.h"
+#include "support/MenuPath.h"
 #include "ui/MainMenuUIManager.h"
 #include "ui/SelectHeroPopup.h"
 
@@ -52,25 +53,9 @@ protected:
     }
     SelectHeroPopup* Popup() const { return world().FindObjectOfType<SelectHeroPopup>(); }
     engine::GameObject* Find(const std::string& path) const {
-        engine::GameObject* at = world().activeScene().Find("Menu");
-        std::size_t from = 0;
-        while (at && from <= path.size()) {
-            const std::size_t to = std::min(path.find('/', from), path.size());
-            const std::string name = path.substr(from, to - from);
-            engine::GameObject* next = nullptr;
-            for (int i = 0; i < at->transform().childCount() && !next; ++i)
-                if (at->transform().GetChild(i)->gameObject()->name() == name)
-                    next = at->transform().GetChild(i)->gameObject();
-            at = next;
-            from = to + 1;
-        }
-        return at;
+        return menu_path::Find(world(), path);
     }
-    std::string TextOf(const std::string& path) const {
-        engine::GameObject* obj = Find(path);
-        auto* text = obj ? obj->GetComponent<engine::Text>() : nullptr;
-        return text ? text->text : "<no text at " + path + ">";
-    }
+    std::string TextOf(const std::string& path) const { return menu_path::TextOf(world(), path); }
     // The hero buttons in the order shown.
     std::vector<SelectHeroButton*> Buttons() const {
         std::vector<SelectHeroButton*> out;

@@ -20,6 +20,7 @@
 #include "progress/DateTimeText.h"
 #include "progress/EncryptFile.h"
 #include "services/BuildSettings.h"
+#include "support/Shell.h"
 
 namespace fs = std::filesystem;
 
@@ -30,11 +31,7 @@ struct ProcessRun {
     std::string out;
 };
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using shell::Quote;
 
 // Runs the binary with the shipped content (or `dataDir`), under the environment settings
 // `env` ("NAME=value ..."); stderr is dropped (warnings of content problems) unless a file is
@@ -46,13 +43,9 @@ ProcessRun BrindleWith(const std::vector<std::string>& args, const std::string& 
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " 2>" + (stderrFile.empty() ? std::string("/dev/null") : Quote(stderrFile));
     ProcessRun run;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const shell::Result ran = shell::Run(cmd);
+    run.status = ran.status;
+    run.out = ran.out;
     return run;
 }
 

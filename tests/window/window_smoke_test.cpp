@@ -24,6 +24,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "support/Shell.h"
 
 extern char** environ;
 
@@ -36,11 +37,7 @@ struct ProcessRun {
     std::string out;
 };
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using shell::Quote;
 
 // `prefix` goes before the binary (an environment change); stderr joins stdout.
 ProcessRun RunBrindle(const std::string& prefix, const std::vector<std::string>& args) {
@@ -48,13 +45,9 @@ ProcessRun RunBrindle(const std::string& prefix, const std::vector<std::string>&
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " 2>&1";
     ProcessRun run;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const shell::Result ran = shell::Run(cmd);
+    run.status = ran.status;
+    run.out = ran.out;
     return run;
 }
 

@@ -12,6 +12,8 @@
 #include "app/BalancePlot.h"
 #include "app/Commands.h"
 
+#include "app/TextFile.h"
+
 namespace brindle_app {
 
 namespace {
@@ -61,21 +63,6 @@ bool ParseList(const std::string& text, T lowest, std::vector<T>& out) {
         }
     }
     return !out.empty();
-}
-
-bool ReadText(const std::string& path, std::string& text, std::string& error) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) {
-        error = std::strerror(errno);
-        return false;
-    }
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
-    const bool ok = !std::ferror(in);
-    if (!ok) error = std::strerror(errno);
-    std::fclose(in);
-    return ok;
 }
 
 bool WriteText(std::FILE* out, const std::string& text) {

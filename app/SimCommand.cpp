@@ -14,6 +14,8 @@
 #include "app/MatchRunner.h"
 #include "app/Replay.h"
 
+#include "app/TextFile.h"
+
 namespace brindle_app {
 
 namespace {
@@ -63,21 +65,6 @@ bool WriteText(const std::string& path, const std::string& text, std::string& er
         ok = false;
         error = std::strerror(errno);
     }
-    return ok;
-}
-
-bool ReadText(const std::string& path, std::string& text, std::string& error) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) {
-        error = std::strerror(errno);
-        return false;
-    }
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
-    const bool ok = !std::ferror(in);
-    if (!ok) error = std::strerror(errno);
-    std::fclose(in);
     return ok;
 }
 

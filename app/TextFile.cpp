@@ -1,0 +1,24 @@
+#include "app/TextFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace brindle_app {
+
+bool ReadText(const std::string& path, std::string& text, std::string& error) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        error = std::strerror(errno);
+        return false;
+    }
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
+    const bool ok = !std::ferror(in);
+    if (!ok) error = std::strerror(errno);
+    std::fclose(in);
+    return ok;
+}
+
+}  // namespace brindle_app

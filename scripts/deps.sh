@@ -10,7 +10,6 @@ packages=(
   clang-14 libclang-rt-14-dev clang-format-14
   libcurl4-openssl-dev nginx-light libcpp-httplib-dev libcairo2-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core xvfb xauth xdotool
-  libcurl4-openssl-dev libcpp-httplib-dev
 )
 
 missing=()

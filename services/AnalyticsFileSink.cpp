@@ -166,7 +166,9 @@ void AnalyticsFileSink::NamedEvent(const std::string& name, const Params& params
     auto j = Head(++seq_, options_.clock(), "named");
     j["name"] = name;
     nlohmann::ordered_json p = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : params) std::visit([&](const auto& v) { p[key] = v; }, value);
+    // Not a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto& entry : params)
+        std::visit([&](const auto& v) { p[entry.first] = v; }, entry.second);
     j["params"] = p;
     Take(j.dump());
 }

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "engine/GameObject.h"
+#include "engine/World.h"
 #include "engine/backend/sdl/SdlIconCache.h"
+#include "engine/backend/sdl/SdlSceneRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 
 namespace fs = std::filesystem;
 
@@ -175,6 +181,58 @@ TEST_F(IconCache, NearbySizesShareOneTextureAndTheCacheStaysBounded) {
         EXPECT_GE(b, px);
         EXPECT_LE(b, std::max(px * 1.125f + 1, px + 8));
     }
+}
+
+// The scene renderer picks a widget's picture in order: an image file of the sprite's name, then
+// its SVG, then a plain box of the sprite's colour; a filled bar shows its picture as far as it
+// is filled.
+TEST_F(IconCache, TheRendererPrefersTheImageFileThenTheSvgThenThePlainColour) {
+    SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(green, nullptr, SDL_MapRGB(green->format, 0, 255, 0));
+    ASSERT_EQ(IMG_SavePNG(green, (art_ / "both.png").string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(green);
+    Write("icons/both.svg", kTall);
+    Write("icons/vector.svg", kTall);
+
+    engine::World world;
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>()->referenceResolution = {400, 200};
+    auto place = [&](const char* sprite, float x, engine::ImageFill fill, float amount) {
+        auto* go = engine::GameObject::Create(sprite, canvas);
+        auto* r = go->AddComponent<engine::RectTransform>();
+        r->anchorMin = r->anchorMax = {0, 0};
+        r->pivot = {0, 0};
+        r->anchoredPosition = {x, 100};
+        r->sizeDelta = {50, 100};
+        auto* image = go->AddComponent<engine::Image>();
+        image->sprite = sprite;
+        image->fillMethod = fill;
+        image->fillAmount = amount;
+    };
+    place("both", 0, engine::ImageFill::Simple, 1);
+    place("vector", 100, engine::ImageFill::Simple, 1);
+    place("plain", 200, engine::ImageFill::Simple, 1);
+    place("vector", 300, engine::ImageFill::Vertical, 0.5f);
+
+    engine::SdlSceneRenderer renderer(renderer_, nullptr);
+    renderer.artDir = art_.string();
+    renderer.spriteColors["plain"] = {1, 1, 1, 1};
+    renderer.skyColor = {0, 0, 1, 1};
+    renderer.Draw(world, 400, 200);
+    // The top half of the screen is 0..99 in drawable rows; the widgets fill rows 0..99.
+    auto green_at = [&](int x, int y) {
+        SDL_RenderFlush(renderer_);
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        Uint8 r, g, b;
+        SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface_->format, &r, &g, &b);
+        return g > 200 && r < 60 && b < 60;
+    };
+    EXPECT_TRUE(green_at(25, 50));
+    EXPECT_EQ(At(125, 50), 'r');
+    EXPECT_EQ(At(225, 50), 'w');
+    // The half-filled bar: its lower half shows the picture, its upper half the sky.
+    EXPECT_EQ(At(325, 75), 'r');
+    EXPECT_NE(At(325, 25), 'r');
 }
 
 }  // namespace

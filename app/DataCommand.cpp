@@ -7,6 +7,8 @@
 #include "app/Commands.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/content/LayoutRule.h"
+#include "engine/content/PictureRule.h"
+#include "engine/render/IconArt.h"
 #include "engine/render/LookTable.h"
 #include "match/MatchContent.h"
 #include "services/AudioManager.h"
@@ -24,23 +26,40 @@ int RunDataCommand(const Cli& cli) {
     }
     std::string root = cli.words.size() > 2 ? cli.words[2] : ResolveDataDir(cli);
     RegisterGameContent();
+    // The window's looks are not content the loader reads, so they are checked on their own; the
+    // pictures rule asks them for the sprites that are drawn as looks.
+    const std::string artDir = root + "/art";
+    const std::string looksDir = artDir + "/looks";
+    engine::LookTable looks;
+    const bool haveLooks = std::filesystem::is_directory(looksDir);
+    if (haveLooks) looks.LoadDirectory(looksDir);
+    // Art another branch is drawing is noted, not failed, while it is listed as awaited.
+    std::vector<std::string> artProblems;
+    const std::vector<std::string> awaited = engine::icon_art::ReadAwaited(artDir, &artProblems);
     std::vector<engine::content::ContentRule> rules{
         &AudioManager::CheckSoundTables, &CheckSoundRecipes,
         &Quarlow::TowerDefense::CheckSlotSkills, &Quarlow::TowerDefense::CheckMatchScenes,
         &engine::content::CheckLayouts,
+        [&](const engine::content::ContentDatabase& db) {
+            return engine::content::CheckPictures(
+                db, artDir, [&](const std::string& name) { return looks.Find(name) != nullptr; },
+                awaited);
+        },
         // The settings are no asset, but a folder without them plays and never saves.
         [root](const engine::content::ContentDatabase&) { return BuildSettings::Check(root); }};
     const int problems = engine::content::Check(root, std::cout, rules);
-    // The window's looks are not content the loader reads, so they are checked on their own.
     int lookProblems = 0;
-    const std::string looksDir = root + "/art/looks";
-    if (std::filesystem::is_directory(looksDir)) {
-        engine::LookTable looks;
-        looks.LoadDirectory(looksDir);
+    if (haveLooks) {
         for (const std::string& p : looks.problems()) std::cout << p << "\n";
         lookProblems = static_cast<int>(looks.problems().size());
         std::cout << looks.looks().size() << " looks checked, " << lookProblems << " problems\n";
     }
+    // The slices say how panels and buttons stretch; a wrong entry draws a picture out of shape.
+    engine::icon_art::ReadSlices(artDir, &artProblems);
+    for (const std::string& p : artProblems) std::cout << p << "\n";
+    if (!awaited.empty())
+        std::cout << awaited.size() << " pictures awaited (art/icons/awaited.json), not checked\n";
+    lookProblems += static_cast<int>(artProblems.size());
     if (!std::cout.flush()) {
         std::fprintf(stderr, "brindle data check: could not write the report: %s\n",
                      std::strerror(errno));

@@ -58,7 +58,7 @@ void Describe(Schema<HeroData>& s) {
     s.Field("HeroStats", &HeroData::HeroStats).Required();
     s.Field("HeroName", &HeroData::HeroName);
     s.Field("HeroDesc", &HeroData::HeroDesc);
-    s.Field("HeroIcon", &HeroData::HeroIcon);
+    s.Field("HeroIcon", &HeroData::HeroIcon).Picture();
     s.Field("bulletObject", &HeroData::bulletObject).Required();
     s.Field("HeroSkills", &HeroData::HeroSkills);
 }

@@ -35,7 +35,7 @@ void Describe(engine::content::Schema<MonsterData>& s) {
     s.Field("MonsterDesc", &MonsterData::MonsterDesc);
     s.Field("MonsterAltitude", &MonsterData::MonsterAltitude);
     s.Field("MonsterStats", &MonsterData::MonsterStats).Required();
-    s.Field("MonsterIcon", &MonsterData::MonsterIcon);
+    s.Field("MonsterIcon", &MonsterData::MonsterIcon).Picture();
     s.Field("MonsterBullet", &MonsterData::MonsterBullet);
     s.Field("MonsterObject", &MonsterData::MonsterObject).Required();
     s.Rule([](const MonsterData& m, const engine::content::Json& j,
@@ -98,7 +98,7 @@ void Describe(engine::content::Schema<LevelInfo>& s) {
 void Describe(engine::content::Schema<StageInfo>& s) {
     s.Field("StageId", &StageInfo::StageId).Required().Min(0);
     s.Field("StageName", &StageInfo::StageName);
-    s.Field("StageImage", &StageInfo::StageImage);
+    s.Field("StageImage", &StageInfo::StageImage).Picture();
     s.Field("LevelsInStage", &StageInfo::LevelsInStage).NonEmpty();
 }
 

@@ -111,7 +111,7 @@ void Describe(Schema<SkillData>& s) {
     s.Field("SkillCooldown", &D::SkillCooldown).Min(0);
     s.Field("SkillType", &D::SkillType);
     s.Field("SkillSpawnType", &D::SkillSpawnType);
-    s.Field("SkillIcon", &D::SkillIcon);
+    s.Field("SkillIcon", &D::SkillIcon).Picture();
     s.Field("SkillVFX", &D::SkillVFX);
     s.Field("SkillBagSlot", &D::SkillBagSlot);
     s.Field("SkillRange", &D::SkillRange).Min(0);

@@ -56,8 +56,8 @@ void Describe(Schema<ModeSelect>& s) {
 
 void Describe(Schema<ModeSelectTab>& s) {
     s.Field("modeImage", &ModeSelectTab::modeImage);
-    s.Field("activeSprite", &ModeSelectTab::activeSprite);
-    s.Field("inactiveSprite", &ModeSelectTab::inactiveSprite);
+    s.Field("activeSprite", &ModeSelectTab::activeSprite).Picture();
+    s.Field("inactiveSprite", &ModeSelectTab::inactiveSprite).Picture();
     s.Field("modeSelect", &ModeSelectTab::modeSelect).Required();
     s.Field("currentMode", &ModeSelectTab::currentMode);
     s.Field("modeGameObjectPlayButton", &ModeSelectTab::modeGameObjectPlayButton);

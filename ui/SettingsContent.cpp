@@ -30,8 +30,8 @@ void Describe(Schema<SettingPopup>& s) {
 }
 
 void Describe(Schema<SliderChange>& s) {
-    s.Field("onSprite", &SliderChange::onSprite);
-    s.Field("offSprite", &SliderChange::offSprite);
+    s.Field("onSprite", &SliderChange::onSprite).Picture();
+    s.Field("offSprite", &SliderChange::offSprite).Picture();
     s.Field("handleImage", &SliderChange::handleImage);
     s.Field("slider", &SliderChange::slider).Required();
     s.Field("toggleButton", &SliderChange::toggleButton);

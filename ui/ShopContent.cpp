@@ -85,9 +85,9 @@ void Describe(Schema<ItemGainedUI>& s) {
 }
 
 void Describe(Schema<SpriteDataManager>& s) {
-    s.Field("gemSprite", &SpriteDataManager::gemSprite).NonEmpty();
-    s.Field("coinSprite", &SpriteDataManager::coinSprite).NonEmpty();
-    s.Field("energySprite", &SpriteDataManager::energySprite).NonEmpty();
+    s.Field("gemSprite", &SpriteDataManager::gemSprite).NonEmpty().Picture();
+    s.Field("coinSprite", &SpriteDataManager::coinSprite).NonEmpty().Picture();
+    s.Field("energySprite", &SpriteDataManager::energySprite).NonEmpty().Picture();
 }
 
 void Describe(Schema<HouseAdPanel>& s) {

@@ -63,6 +63,7 @@ void ContentDatabase::Clear() {
     assets_.clear();
     documents_.clear();
     problems_.clear();
+    pictures_.clear();
     fileCount_ = 0;
 }
 
@@ -164,6 +165,9 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
             ValidateTree(object, path, &scene.root, state);
     }
     ResolvePending(state);
+    pictures_ = std::move(state.pictures);
+    std::stable_sort(pictures_.begin(), pictures_.end(),
+                     [](const PictureUse& a, const PictureUse& b) { return a.file < b.file; });
     std::stable_sort(problems_.begin(), problems_.end(),
                      [](const Problem& a, const Problem& b) { return a.file < b.file; });
     return problems_.empty();

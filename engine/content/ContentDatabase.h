@@ -10,6 +10,7 @@
 
 #include "engine/Math.h"
 #include "engine/content/AssetRegistry.h"
+#include "engine/content/PictureUse.h"
 #include "engine/content/Problem.h"
 #include "engine/content/TemplateNode.h"
 
@@ -43,6 +44,8 @@ public:
     // Sorted by file; within a file in document order.
     const std::vector<Problem>& problems() const { return problems_; }
     std::size_t fileCount() const { return fileCount_; }
+    // Every picture the content names (fields marked as pictures), in file order.
+    const std::vector<PictureUse>& pictures() const { return pictures_; }
 
     // The asset of type T with this id, or null.
     template <class T>
@@ -148,6 +151,7 @@ private:
     std::map<std::string, TemplateSource, std::less<>> templates_;
     std::map<std::string, SceneData, std::less<>> scenes_;
     std::vector<Problem> problems_;
+    std::vector<PictureUse> pictures_;
     std::size_t fileCount_ = 0;
 };
 

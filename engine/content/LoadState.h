@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/content/PictureUse.h"
 
 namespace engine::content {
 
@@ -26,6 +27,7 @@ struct PendingRef {
 // Bookkeeping of one load.
 struct LoadState {
     std::vector<PendingRef> pending;
+    std::vector<PictureUse> pictures;
     // One scratch instance per component type, to tell whether it is a kind of another type.
     std::map<const ComponentType*, std::unique_ptr<Component>> probes;
 

@@ -50,6 +50,11 @@ void ReadContext::RequireTemplate(const std::string& id, const std::string& poin
     load->pending.push_back(std::move(ref));
 }
 
+void ReadContext::NamePicture(const std::string& name, const std::string& pointer) {
+    if (phase == ReadPhase::Instantiate || !load) return;
+    load->pictures.push_back({file, pointer, name});
+}
+
 void ReadContext::ResolveAsset(std::type_index type, const std::string& id,
                                const std::string& pointer, std::function<void(void*)> assign) {
     if (phase == ReadPhase::Instantiate) {

@@ -56,6 +56,8 @@ struct ReadContext {
 
     // A template id that must exist once everything is loaded.
     void RequireTemplate(const std::string& id, const std::string& pointer);
+    // A picture the content names, for the check that its art is there (loading only).
+    void NamePicture(const std::string& name, const std::string& pointer);
     // A data asset of `type`; `assign` receives the record (now, or once every asset is loaded).
     void ResolveAsset(std::type_index type, const std::string& id, const std::string& pointer,
                       std::function<void(void*)> assign);

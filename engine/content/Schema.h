@@ -51,6 +51,13 @@ public:
         this->rules_.nonEmpty = true;
         return *this;
     }
+    // A string (or list of strings) naming pictures; "" is none.
+    FieldSpec& Picture() {
+        static_assert(std::is_same_v<V, std::string> || std::is_same_v<V, std::vector<std::string>>,
+                      "pictures are named by strings");
+        this->rules_.picture = true;
+        return *this;
+    }
     // Bounds of a number (or of each number of a list).
     FieldSpec& Min(double v) {
         this->rules_.min = v;

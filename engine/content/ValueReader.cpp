@@ -95,6 +95,7 @@ bool ReadString(const Json& j, std::string& out, ReadContext& ctx, const std::st
     if (!j.is_string()) return ctx.Fail(ptr, "expected a string");
     const auto& s = j.get_ref<const std::string&>();
     if (rules.nonEmpty && s.empty()) return ctx.Fail(ptr, "must not be empty");
+    if (rules.picture && !s.empty()) ctx.NamePicture(s, ptr);
     out = s;
     return true;
 }

@@ -45,6 +45,8 @@ struct FieldRules {
     bool nonEmpty = false;
     std::optional<double> min;
     std::optional<double> max;
+    // A string that names a picture (a sprite): the content check looks for its art.
+    bool picture = false;
 };
 
 namespace detail {
@@ -212,6 +214,7 @@ bool ReadValue(const Json& j, V& out, ReadContext& ctx, const std::string& ptr,
         FieldRules elementRules;
         elementRules.min = rules.min;
         elementRules.max = rules.max;
+        elementRules.picture = rules.picture;
         out.clear();
         out.resize(j.size());
         bool ok = true;

@@ -55,7 +55,7 @@ void Describe(content::Schema<Text>& s) {
 }
 
 void Describe(content::Schema<Image>& s) {
-    s.Field("sprite", &Image::sprite);
+    s.Field("sprite", &Image::sprite).Picture();
     s.Field("color", &Image::color);
     s.Field("fillMethod", &Image::fillMethod);
     s.Field("fillAmount", &Image::fillAmount).Min(0).Max(1);

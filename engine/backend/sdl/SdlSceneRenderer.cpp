@@ -82,7 +82,7 @@ Vec2 ReferenceLayout::ToReference(Vec2 p) const {
 }
 
 SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, SdlText* text)
-    : renderer_(renderer), text_(text), batch_(renderer) {}
+    : renderer_(renderer), text_(text), batch_(renderer), icons_(renderer) {}
 
 SdlSceneRenderer::~SdlSceneRenderer() {
     for (auto& [name, texture] : art_)
@@ -525,6 +525,15 @@ void SdlSceneRenderer::DrawText(GameObject& object, const std::string& text, int
     text_->Draw(text, px, color, align, box);
 }
 
+bool SdlSceneRenderer::ChildPictured(const GameObject& object) {
+    for (const auto& child : object.children()) {
+        if (!child->activeInHierarchy()) continue;
+        const Image* i = child->GetComponent<Image>();
+        if (i && i->enabled() && (Art(i->sprite) || icons_.Has(i->sprite))) return true;
+    }
+    return false;
+}
+
 void SdlSceneRenderer::DrawWidget(GameObject& object) {
     const auto* rect = object.GetComponent<RectTransform>();
     if (!rect || !rect->enabled()) return;
@@ -560,6 +569,11 @@ void SdlSceneRenderer::DrawWidget(GameObject& object) {
                                    static_cast<Uint8>(image->color.b * 255));
             SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(image->color.a * 255));
             SDL_RenderCopyF(renderer_, texture, nullptr, &fill);
+        } else if (icons_.Has(image->sprite)) {
+            batch_.Flush();
+            // A bar's picture is drawn whole and shows as far as it is filled.
+            icons_.Draw(image->sprite, r, layout_.scale, image->color,
+                        image->fillMethod == ImageFill::Simple ? nullptr : &fill);
         } else if (look) {
             Placement p;
             p.origin = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
@@ -578,7 +592,7 @@ void SdlSceneRenderer::DrawWidget(GameObject& object) {
         }
     }
     const Button* button = object.GetComponent<Button>();
-    if (button && button->enabled() && !(image && image->enabled()))
+    if (button && button->enabled() && !(image && image->enabled()) && !ChildPictured(object))
         batch_.Outline(r,
                        button->interactable ? Color{1, 1, 1, 0.9f} : Color{0.5f, 0.5f, 0.5f, 0.9f},
                        std::max(1.0f, 2 * layout_.scale));
@@ -606,6 +620,10 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
     seconds_ = world.clock().time;
     batch_.ResetCount();
     texts_.clear();
+    if (iconsDir_ != artDir) {
+        icons_.SetArtDir(artDir);
+        iconsDir_ = artDir;
+    }
 
     Vec2 reference{1920, 1080};
     float match = Canvas::FIT_INSIDE;

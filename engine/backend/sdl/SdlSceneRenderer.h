@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/backend/sdl/SdlIconCache.h"
 #include "engine/backend/sdl/SdlShapeBatch.h"
 
 namespace engine {
@@ -50,7 +51,9 @@ struct ReferenceLayout {
 //   (else "projectile"), turned along its flight.
 // - A tagged object with a box area and no figure is a box of its tag's colour.
 // - Widgets: images by the look or image file of their sprite, else a rectangle of the sprite's
-//   colour (fill amount applied); texts with a shadow; an outline on buttons with no image.
+//   colour (fill amount applied); an image file of the sprite's name comes first, then its SVG
+//   picture (see SdlIconCache), then its look; texts with a shadow; an outline on buttons with no
+//   picture of their own or of a child.
 // With a motion history, world objects are drawn between physics steps.
 class SdlSceneRenderer {
 public:
@@ -67,7 +70,8 @@ public:
     MotionHistory* motion = nullptr;
     // Upright looks drawn from cached pictures (see DrawCached); off: always as shapes.
     bool cacheLooks = true;
-    // Folder of <look>.png files that replace procedural looks; empty: none.
+    // Folder of <look>.png files that replace procedural looks, and of icons/<sprite>.svg
+    // pictures for widgets; empty: none.
     std::string artDir;
     Color figureColor{0.35f, 0.6f, 0.95f, 1};
     Color skyColor{0.55f, 0.75f, 0.92f, 1};
@@ -114,6 +118,8 @@ private:
     // A radially filled image: a clockwise sweep from the top, textured or plain.
     void DrawRadial(const SDL_FRect& r, float fill, SDL_Texture* texture, Color color);
     void DrawWidget(GameObject& object);
+    // A button drawn by a picture of its child (a tab's face) needs no rim of its own.
+    bool ChildPictured(const GameObject& object);
     Vec3 DrawnPosition(const GameObject& object) const;
     Placement Place(const Camera& camera, const GameObject& object, Vec2 poseOffset,
                     float poseRotation, Vec2 poseScale, bool flip, float extraRotation) const;
@@ -129,6 +135,8 @@ private:
     SDL_Renderer* renderer_;
     SdlText* text_;
     SdlShapeBatch batch_;
+    SdlIconCache icons_;
+    std::string iconsDir_;  // the art folder the icon cache reads
     ReferenceLayout layout_;
     SDL_Rect area_{};
     float alpha_ = 1;

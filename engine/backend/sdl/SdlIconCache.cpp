@@ -162,6 +162,13 @@ void SdlIconCache::DrawSliced(const Entry& e, const Source& s, const SDL_FRect& 
         }
 }
 
+SDL_Texture* SdlIconCache::Filling(const std::string& name, const SDL_FRect& box) {
+    Source& s = Find(name);
+    if (!s.ok || s.sliced || box.w < 0.5f || box.h < 0.5f) return nullptr;
+    Entry* e = Texture(name, s, Bucket(box.w), Bucket(box.h));
+    return e ? e->texture : nullptr;
+}
+
 bool SdlIconCache::Draw(const std::string& name, const SDL_FRect& box, float unitScale, Color tint,
                         const SDL_FRect* visible) {
     Source& s = Find(name);

@@ -41,6 +41,10 @@ public:
     bool Draw(const std::string& name, const SDL_FRect& box, float unitScale, Color tint,
               const SDL_FRect* visible = nullptr);
 
+    // The picture rasterised to fill `box` (for a radial sweep, which maps the texture onto the
+    // box); null when there is no such picture or it is a nine-slice.
+    SDL_Texture* Filling(const std::string& name, const SDL_FRect& box);
+
     std::size_t textures() const { return textures_.size(); }
     std::size_t rasterised() const { return rasterised_; }
     // The bucket a size in pixels is drawn from: the next step at or above it.

@@ -560,6 +560,7 @@ void SdlSceneRenderer::DrawWidget(GameObject& object) {
         if (image->fillMethod == ImageFill::Radial) {
             batch_.Flush();
             SDL_Texture* texture = Art(image->sprite);
+            if (!texture) texture = icons_.Filling(image->sprite, r);
             DrawRadial(r, f, texture,
                        texture ? image->color : Tint(SpriteColor(image->sprite), image->color));
         } else if (SDL_Texture* texture = Art(image->sprite)) {

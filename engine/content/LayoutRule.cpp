@@ -127,7 +127,7 @@ float LargestFittingInterfaceScale(const ContentDatabase& db, const std::vector<
         if (scale <= best) continue;
         bool fits = true;
         for (const Problem& p : CheckLayoutsAt(db, scale, scene))
-            if (!IsOverlapProblem(p) && !atOne.count({p.file, p.pointer})) {
+            if (!atOne.count({p.file, p.pointer})) {
                 fits = false;
                 break;
             }

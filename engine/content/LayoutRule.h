@@ -20,9 +20,8 @@ std::vector<Problem> CheckLayoutsAt(const ContentDatabase& db, float interfaceSc
                                     const std::string& onlyScene = "");
 
 // The largest of `scales` at which the screens of `scene` (every screen when empty) still fit: no
-// widget leaves its parent or the screen, and no text its box, that does not already at 1. Widgets
-// anchored to different sides come closer as they grow; that alone holds no scale back. 1 when
-// none of them fits.
+// widget is reported (off its parent or the screen, over a sibling, a text too long) that is not
+// already reported at 1. 1 when none of them fits.
 float LargestFittingInterfaceScale(const ContentDatabase& db, const std::vector<float>& scales,
                                    const std::string& scene = "");
 

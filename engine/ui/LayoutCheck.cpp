@@ -10,8 +10,6 @@ namespace engine {
 
 namespace {
 
-constexpr const char* OVERLAPS = "' overlaps its sibling '";
-
 // Sub-pixel slack: authored numbers are halves at worst.
 constexpr float SLACK = 0.5f;
 
@@ -64,19 +62,15 @@ void Walk(const LayoutBox& box, const LayoutBox* panel, const Rect* safeArea,
         for (std::size_t j = i + 1; j < n; ++j) {
             const LayoutBox& b = box.children[j];
             if (b.mayOverlap || !HasArea(b.rect) || !Overlap(a.rect, b.rect)) continue;
-            out.push_back(
-                {b.file, b.pointer,
-                 "'" + b.name + OVERLAPS + a.name + "' (set mayOverlap where that is meant)"});
+            out.push_back({b.file, b.pointer,
+                           "'" + b.name + "' overlaps its sibling '" + a.name +
+                               "' (set mayOverlap where that is meant)"});
         }
     }
     for (const LayoutBox& child : box.children) Walk(child, area ? &box : panel, safeArea, out);
 }
 
 }  // namespace
-
-bool IsOverlapProblem(const content::Problem& problem) {
-    return problem.message.find(OVERLAPS) != std::string::npos;
-}
 
 const std::vector<ScreenSize>& LayoutScreenSizes() {
     static const std::vector<ScreenSize> sizes{{1280, 720},  {1920, 1080}, {960, 720},

@@ -47,8 +47,5 @@ bool TextFits(const std::string& text, float fontSize, float boxWidth, float box
 // inside `safeArea` when given, siblings apart unless one may overlap, every text fitting.
 // Widgets without an area are holders for what the code places and are not checked themselves.
 std::vector<content::Problem> CheckLayoutTree(const LayoutBox& root, const Rect* safeArea);
-// True for a problem of two siblings drawn over each other (as against a widget that leaves its
-// parent or the screen, or a text that does not fit).
-bool IsOverlapProblem(const content::Problem& problem);
 
 }  // namespace engine

@@ -152,10 +152,9 @@ TEST_F(ComfortTest, TheStepperWalksTheOfferedScalesHeldToWhatFitsAndTheSaveKeeps
     ASSERT_EQ(ScaleText(), "100%");
     const float limit =
         engine::content::LargestFittingInterfaceScale(db(), {1.25f, 1.5f}, "Gameplay") * 100.0f;
-    // The match's screens (the HUD and its popups) take every offered scale; the menu's do not
-    // yet, and are held there.
-    EXPECT_EQ(limit, 150.0f);
-    EXPECT_LT(engine::content::LargestFittingInterfaceScale(db(), {1.25f, 1.5f}, "MainMenu"), 1.5f);
+    // The match's screens (the HUD and its popups) take 125 %; at 150 % the bars along the top
+    // run into each other, so the stepper's largest is held there.
+    EXPECT_EQ(limit, 125.0f);
     struct Step {
         const char* button;
         int wanted;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/Character.h"
+#include "battle/FightViews.h"
 #include "battle/Monster.h"
 #include "battle/Tower.h"
 #include "core/ComfortSettings.h"
@@ -29,6 +31,7 @@
 #include "progress/SaveGameManager.h"
 #include "scenario/GameplayFixture.h"
 #include "services/BuildSettings.h"
+#include "ui/CharacterHealthBar.h"
 #include "ui/SettingPopup.h"
 #include "ui/TextDamageUI.h"
 
@@ -208,6 +211,36 @@ TEST_F(ComfortTest, TheSettingsPopupFitsTheScreenAtEveryOfferedScale) {
         for (const auto& p : engine::content::CheckLayoutsAt(db(), scale / 100.0f))
             if (p.file == "templates/ui/popups/setting.json") found += p.ToString() + "\n";
         EXPECT_EQ(found, "") << scale;
+    }
+}
+
+// Which side a floating bar's owner is on shows in the mark's shape, not only in the fill's colour.
+TEST_F(ComfortTest, FloatingHealthBarsMarkTheirOwnersSide) {
+    StartShippedMatch();
+    ASSERT_TRUE(RunUntil([&] { return !ActiveMonsters().empty(); }, 30));
+    using Quarlow::TowerDefense::MonsterHealthBars;
+    using Quarlow::TowerDefense::PlayerHealthBars;
+    ASSERT_NE(MonsterHealthBars::Current.Get(), nullptr);
+    ASSERT_NE(PlayerHealthBars::Current.Get(), nullptr);
+    auto* unit =
+        engine::GameObject::Create("Unit")->AddComponent<Quarlow::TowerDefense::Character>();
+    struct Case {
+        const char* owner;
+        Quarlow::TowerDefense::HealthBarView* bar;
+        bool foe;
+    };
+    const Case cases[] = {
+        {"monster", MonsterHealthBars::Current->GetHealthBar(ActiveMonsters().front()), true},
+        {"summoned unit", PlayerHealthBars::Current->GetHealthBar(unit), false}};
+    for (const Case& c : cases) {
+        auto* bar = dynamic_cast<CharacterHealthBar*>(c.bar);
+        ASSERT_NE(bar, nullptr) << c.owner;
+        ASSERT_NE(bar->sideMark.Get(), nullptr) << c.owner;
+        EXPECT_EQ(bar->sideMark->sprite, c.foe ? bar->foeMarkSprite : bar->allyMarkSprite)
+            << c.owner;
+        EXPECT_EQ(bar->characterHealthBar->sprite, c.foe ? bar->foeFillSprite : bar->allyFillSprite)
+            << c.owner;
+        EXPECT_NE(bar->foeMarkSprite, bar->allyMarkSprite);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "battle/Monster.h"
 #include "battle/ObjectSpawner.h"
 #include "battle/SkillData.h"
+#include "core/ComfortSettings.h"
 #include "core/CommonFunction.h"
 #include "core/GameData.h"
 #include "core/GameValue.h"
@@ -384,9 +385,11 @@ void Tower::TowerShake() {
     engine::Tweens::Kill(skeleton->gameObject());
     const float start = shakeRestKnown_ ? shakeRestX_ : t.localPosition().x;
     t.SetLocalPosition({start, t.localPosition().y, t.localPosition().z});
+    // Only the sway follows the comfort setting; the steps keep their timing either way.
+    const float sway = 0.025f * ComfortSettings::Current().shakeStrength();
     engine::Tweens::NewSequence()
-        .Append(engine::Tweens::LocalMoveX(t, start + 0.025f, 0.15f))
-        .Append(engine::Tweens::LocalMoveX(t, start - 0.05f, 0.15f))
+        .Append(engine::Tweens::LocalMoveX(t, start + sway, 0.15f))
+        .Append(engine::Tweens::LocalMoveX(t, start - 2 * sway, 0.15f))
         .Append(engine::Tweens::LocalMoveX(t, start, 0.15f))
         .SetTarget(skeleton->gameObject());
 }

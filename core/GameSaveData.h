@@ -43,6 +43,12 @@ public:
     int LoginInSameDay = 0;
     int EndlessSession = 0;
     std::string GameVersion;
+    // Comfort settings, after the older members so that an older file reads unchanged and these
+    // take their defaults: the widget layer's size in percent, the floating damage numbers, and
+    // screen shake and flashes cut down.
+    int InterfaceScale = 100;
+    bool ShowDamageNumbers = true;
+    bool ReduceMotion = false;
 
     bool operator==(const GameData&) const = default;
 };

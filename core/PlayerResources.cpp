@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ComfortSettings.h"
 #include "core/GameSaveData.h"
 #include "core/Saturating.h"
 #include "engine/GameObject.h"
@@ -53,6 +54,9 @@ void CopyShared(const From& from, To& to) {
     to.EndlessSession = from.EndlessSession;
     to.GameVersion = from.GameVersion;
     to.CurrentSaveVersion = from.CurrentSaveVersion;
+    to.InterfaceScale = from.InterfaceScale;
+    to.ShowDamageNumbers = from.ShowDamageNumbers;
+    to.ReduceMotion = from.ReduceMotion;
 }
 
 // A save may hold anything in these fields (a hand-edited file, wrapped values of an older build);
@@ -82,6 +86,12 @@ void PlayerResources::LoadData(const GameSave::GameData& data) {
     ClampToRange("TotalDayLogin", TotalDayLogin);
     ClampToRange("LoginInSameDay", LoginInSameDay);
     ClampToRange("EndlessSession", EndlessSession);
+    const int scale = ComfortSettings::NearestScale(InterfaceScale);
+    if (scale != InterfaceScale) {
+        engine::Log::Warning("Saved InterfaceScale " + std::to_string(InterfaceScale) +
+                             " is not offered; it is taken as " + std::to_string(scale));
+        InterfaceScale = scale;
+    }
 }
 
 void PlayerResources::SaveData(GameSave::GameData& data) {

@@ -46,6 +46,10 @@ public:
     int EndlessSession = 0;
     std::string GameVersion;
     int CurrentSaveVersion = 0;
+    // Comfort settings (see core/ComfortSettings.h for what reads them).
+    int InterfaceScale = 100;
+    bool ShowDamageNumbers = true;
+    bool ReduceMotion = false;
 
     // The first one made becomes Instance and survives scene changes; a later one removes itself.
     void Awake() override;

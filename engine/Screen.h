@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -32,6 +33,19 @@ public:
         if (width > 0 && height > 0) width_ = width, height_ = height;
     }
 
+    // The player's interface scale: widgets are laid out on a canvas this much smaller than its
+    // reference, so they show this much larger and stay at their anchors. Never above the limit:
+    // the largest scale at which the loaded screens still fit (what the content allows).
+    float interfaceScale() const { return std::min(interfaceScale_, interfaceScaleLimit_); }
+    float wantedInterfaceScale() const { return interfaceScale_; }
+    float interfaceScaleLimit() const { return interfaceScaleLimit_; }
+    void SetInterfaceScale(float scale) {
+        if (scale > 0) interfaceScale_ = scale;
+    }
+    void SetInterfaceScaleLimit(float limit) {
+        if (limit > 0) interfaceScaleLimit_ = limit;
+    }
+
     void RequestCapture(std::string path, CaptureDone done) {
         requests_.push_back({std::move(path), std::move(done)});
     }
@@ -42,6 +56,8 @@ public:
 private:
     int width_ = DEFAULT_WIDTH;
     int height_ = DEFAULT_HEIGHT;
+    float interfaceScale_ = 1;
+    float interfaceScaleLimit_ = 1e9f;
     std::vector<CaptureRequest> requests_;
 };
 

@@ -48,6 +48,9 @@ void ForEachField(Record& d, F&& f) {
     f("LoginInSameDay", d.LoginInSameDay);
     f("EndlessSession", d.EndlessSession);
     f("GameVersion", d.GameVersion);
+    f("InterfaceScale", d.InterfaceScale);
+    f("ShowDamageNumbers", d.ShowDamageNumbers);
+    f("ReduceMotion", d.ReduceMotion);
 }
 
 Json ToJson(int v) {

@@ -3,12 +3,16 @@
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
+#include "ui/InterfaceScale.h"
 
 void AspectAjuster::Awake() {
     CheckAspectRatio();
+    Quarlow::UI::ApplyInterfaceScale(world());
 }
 
 void AspectAjuster::LateUpdate() {
+    // The player may change the interface scale at any time (the settings popup).
+    Quarlow::UI::ApplyInterfaceScale(world());
     const engine::Screen& screen = world().System<engine::Screen>();
     if (screen.width() != checkedWidth_ || screen.height() != checkedHeight_) CheckAspectRatio();
 }

@@ -6,7 +6,7 @@
 
 // Fits the interface to the screen's shape: on a screen wider than the canvas' reference the
 // reference height fills the screen, otherwise the reference width does, so nothing authored for
-// the reference falls off the screen.
+// the reference falls off the screen. It also keeps the player's interface scale on the screen.
 class AspectAjuster : public engine::Behaviour {
 public:
     // The canvas of this object when not set.

@@ -1,6 +1,7 @@
 #include "ui/CharacterHealthBar.h"
 
 #include "battle/Character.h"
+#include "battle/Monster.h"
 #include "battle/SubTower.h"
 #include "ui/UiPlacement.h"
 
@@ -35,9 +36,17 @@ void CharacterHealthBar::FollowCharacter(TowerDefense::Character& owner) {
     MoveToWorldPoint({p.x, p.y + healthBarCorrection, p.z});
 }
 
+void CharacterHealthBar::ShowSide(bool foe) {
+    if (engine::Image* mark = sideMark.Get()) mark->sprite = foe ? foeMarkSprite : allyMarkSprite;
+    if (engine::Image* fill = characterHealthBar.Get())
+        fill->sprite = foe ? foeFillSprite : allyFillSprite;
+}
+
 void CharacterHealthBar::Initialization(TowerDefense::Character* characterData) {
     if (!characterData) return;
     character = characterData;
+    // The pools lend one kind of bar to both sides.
+    ShowSide(dynamic_cast<TowerDefense::Monster*>(characterData) != nullptr);
     FollowCharacter(*characterData);
     Show();
     if (engine::GameObject* visible = healthBarObject.Get()) visible->SetActive(true);
@@ -47,6 +56,7 @@ void CharacterHealthBar::Initialization(TowerDefense::SubTower* subTower, engine
     if (!subTower) return;
     tower = subTower;
     isTowerHealth = true;
+    ShowSide(false);
     MoveToWorldPoint(spawnPos);
     Show();
     if (engine::GameObject* visible = healthBarObject.Get()) visible->SetActive(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "battle/FightViews.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
@@ -26,6 +28,13 @@ public:
     // The bar belongs to a sub-tower, which places it itself.
     bool isTowerHealth = false;
     engine::WeakRef<TowerDefense::SubTower> tower;
+    // Which side the bar's owner is on, told by shape as well as colour: a mark beside the bar
+    // (a shield for the player's side, a skull for monsters) and the fill's sprite.
+    engine::WeakRef<engine::Image> sideMark;
+    std::string allyMarkSprite = "hp_mark_ally";
+    std::string foeMarkSprite = "hp_mark_foe";
+    std::string allyFillSprite = "hp_bar_fill_ally";
+    std::string foeFillSprite = "hp_bar_fill_foe";
 
     void Initialization(TowerDefense::Character* characterData);
     // A sub-tower's bar sits at `spawnPos` (a world point) with no correction.
@@ -42,6 +51,7 @@ public:
     void MoveToWorldPoint(engine::Vec3 world);
 
 private:
+    void ShowSide(bool foe);
     void FollowCharacter(TowerDefense::Character& owner);
 };
 

@@ -1,7 +1,10 @@
 #include "ui/SettingPopup.h"
 
+#include <algorithm>
+#include <string>
 #include <type_traits>
 
+#include "core/ComfortSettings.h"
 #include "core/GameData.h"
 #include "core/PlayerResources.h"
 #include "core/StaticValue.h"
@@ -9,6 +12,7 @@
 #include "engine/World.h"
 #include "services/VibrationManager.h"
 #include "startup/GooglePlayManager.h"
+#include "ui/InterfaceScale.h"
 #include "ui/PopupManager.h"
 
 namespace Quarlow::UI {
@@ -48,6 +52,10 @@ void SettingPopup::Awake() {
     Bind(musicSlider, &SettingPopup::OnMusicSliderValueChange);
     Bind(soundSlider, &SettingPopup::OnSoundSliderValueChange);
     Bind(vibrationSlider, &SettingPopup::OnVibrationSliderValueChange);
+    Bind(damageNumbersSlider, &SettingPopup::OnDamageNumbersSliderValueChange);
+    Bind(reduceMotionSlider, &SettingPopup::OnReduceMotionSliderValueChange);
+    Bind(scaleDownButton, &SettingPopup::ScaleDown);
+    Bind(scaleUpButton, &SettingPopup::ScaleUp);
     Bind(closeButton, &SettingPopup::CloseThisPopup);
     Bind(restartButton, &SettingPopup::RestartScene);
     Bind(mainMenuButton, &SettingPopup::OpenMainMenuScene);
@@ -79,8 +87,11 @@ void SettingPopup::OnEnable() {
         ShowValue(musicSlider.Get(), SliderValueFor(player->EnableMusic));
         ShowValue(soundSlider.Get(), SliderValueFor(player->EnableSound));
         ShowValue(vibrationSlider.Get(), SliderValueFor(player->EnableVib));
+        ShowValue(damageNumbersSlider.Get(), SliderValueFor(player->ShowDamageNumbers));
+        ShowValue(reduceMotionSlider.Get(), SliderValueFor(player->ReduceMotion));
         if (engine::Text* text = versionText.Get()) text->text = "Ver " + player->GameVersion;
     }
+    ShowScale();
     CheckLoginForm();
 }
 
@@ -110,6 +121,42 @@ void SettingPopup::OnVibrationSliderValueChange() {
     const bool on = IsOn(vibrationSlider);
     if (PlayerResources* player = PlayerResources::Instance.Get()) player->EnableVib = on;
     VibrationManager::IsVibration = on;
+}
+
+void SettingPopup::OnDamageNumbersSliderValueChange() {
+    if (PlayerResources* player = PlayerResources::Instance.Get())
+        player->ShowDamageNumbers = IsOn(damageNumbersSlider);
+}
+
+void SettingPopup::OnReduceMotionSliderValueChange() {
+    if (PlayerResources* player = PlayerResources::Instance.Get())
+        player->ReduceMotion = IsOn(reduceMotionSlider);
+}
+
+void SettingPopup::ScaleUp() {
+    StepScale(1);
+}
+
+void SettingPopup::ScaleDown() {
+    StepScale(-1);
+}
+
+void SettingPopup::StepScale(int direction) {
+    PlayerResources* player = PlayerResources::Instance.Get();
+    if (!player) return;
+    player->InterfaceScale = ComfortSettings::StepScale(player->InterfaceScale, direction);
+    // At once, so that the popup shows the new size (and its limit) on this frame.
+    ApplyInterfaceScale(world());
+    ShowScale();
+}
+
+void SettingPopup::ShowScale() {
+    engine::Text* text = scaleText.Get();
+    if (!text) return;
+    const int wanted = ComfortSettings::Current().interfaceScale;
+    ApplyInterfaceScale(world());
+    const int shown = ShownInterfaceScale(world());
+    text->text = std::to_string(std::min(wanted, shown)) + "%" + (shown < wanted ? " max" : "");
 }
 
 void SettingPopup::CloseThisPopup() {

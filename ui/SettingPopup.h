@@ -12,7 +12,8 @@
 
 namespace Quarlow::UI {
 
-// The player's settings: music, sound and vibration switches (two-position sliders), the version
+// The player's settings: music, sound and vibration switches (two-position sliders), the comfort
+// settings (interface scale stepper, damage numbers and reduced shake and flashes), the version
 // line, sign-in and sign-out, and in a match restart and main menu. Open, it pauses the game;
 // hidden by any means, it resumes at the player's speed.
 class SettingPopup : public BasePopup, public GameEventListener<LoginEvent> {
@@ -26,6 +27,12 @@ public:
     engine::WeakRef<engine::Button> closeButton;
     engine::WeakRef<engine::Button> restartButton;
     engine::WeakRef<engine::Button> mainMenuButton;
+    engine::WeakRef<engine::Slider> damageNumbersSlider;
+    engine::WeakRef<engine::Slider> reduceMotionSlider;
+    engine::WeakRef<engine::Button> scaleDownButton;
+    engine::WeakRef<engine::Button> scaleUpButton;
+    // "100%"; a scale the screens cannot take reads as the one used, with " max".
+    engine::WeakRef<engine::Text> scaleText;
     int enable = 0;
     int disable = 1;
 
@@ -37,6 +44,10 @@ public:
     void OnSoundSliderValueChange();
     void OnMusicSliderValueChange();
     void OnVibrationSliderValueChange();
+    void OnDamageNumbersSliderValueChange();
+    void OnReduceMotionSliderValueChange();
+    void ScaleUp();
+    void ScaleDown();
     void CloseThisPopup();
     void RestartScene();
     void OpenMainMenuScene();
@@ -49,6 +60,8 @@ private:
     void Bind(const engine::WeakRef<W>& widget, F action);
     bool IsOn(const engine::WeakRef<engine::Slider>& slider) const;
     float SliderValueFor(bool on) const { return static_cast<float>(on ? enable : disable); }
+    void StepScale(int direction);
+    void ShowScale();
 
     std::vector<std::pair<engine::WeakRef<engine::Behaviour>, int>> bindings_;
 };

@@ -25,6 +25,11 @@ void Describe(Schema<SettingPopup>& s) {
     s.Field("closeButton", &SettingPopup::closeButton);
     s.Field("restartButton", &SettingPopup::restartButton);
     s.Field("mainMenuButton", &SettingPopup::mainMenuButton);
+    s.Field("damageNumbersSlider", &SettingPopup::damageNumbersSlider);
+    s.Field("reduceMotionSlider", &SettingPopup::reduceMotionSlider);
+    s.Field("scaleDownButton", &SettingPopup::scaleDownButton);
+    s.Field("scaleUpButton", &SettingPopup::scaleUpButton);
+    s.Field("scaleText", &SettingPopup::scaleText);
     s.Field("enable", &SettingPopup::enable);
     s.Field("disable", &SettingPopup::disable);
 }

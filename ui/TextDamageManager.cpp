@@ -1,5 +1,6 @@
 #include "ui/TextDamageManager.h"
 
+#include "core/ComfortSettings.h"
 #include "ui/UiPlacement.h"
 
 namespace Quarlow::UI {
@@ -31,6 +32,7 @@ TextDamageUI* TextDamageManager::CreateNumber() {
 }
 
 TextDamageUI* TextDamageManager::GetTextBar(TowerDefense::Character* characterData, int damage) {
+    if (!ComfortSettings::Current().showDamageNumbers) return nullptr;
     TextDamageUI* free = nullptr;
     for (const auto& entry : textDamagePool) {
         TextDamageUI* number = entry.Get();

@@ -30,6 +30,7 @@ public:
     void Start() override;
     // The number now showing `damage` over the character; it stays hidden when the character is
     // missing or inactive. Null only when no number can be made.
+    // None while the player has damage numbers turned off.
     TextDamageUI* GetTextBar(TowerDefense::Character* characterData, int damage) override;
 
 private:

@@ -51,7 +51,7 @@ void TutorialItemUI::Start() {
         aim_ = frame->size();
     }
     const engine::Canvas* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
-    from_ = canvas ? canvas->referenceResolution : engine::Vec2{1920, 1080};
+    from_ = canvas ? canvas->layoutResolution() : engine::Vec2{1920, 1080};
     frame->sizeDelta = from_;
     shrink_ = 0;
 }

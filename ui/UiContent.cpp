@@ -48,6 +48,11 @@ void Describe(Schema<CharacterHealthBar>& s) {
     s.Field("healthBarObject", &CharacterHealthBar::healthBarObject);
     s.Field("characterHealthBar", &CharacterHealthBar::characterHealthBar);
     s.Field("healthBarCorrection", &CharacterHealthBar::healthBarCorrection);
+    s.Field("sideMark", &CharacterHealthBar::sideMark);
+    s.Field("allyMarkSprite", &CharacterHealthBar::allyMarkSprite);
+    s.Field("foeMarkSprite", &CharacterHealthBar::foeMarkSprite);
+    s.Field("allyFillSprite", &CharacterHealthBar::allyFillSprite);
+    s.Field("foeFillSprite", &CharacterHealthBar::foeFillSprite);
 }
 
 void Describe(Schema<HealthBarPool>& s) {

@@ -11,7 +11,7 @@ namespace {
 engine::Vec2 CanvasResolution(const engine::GameObject* widget) {
     if (widget)
         if (auto* canvas = widget->GetComponentInParent<engine::Canvas>())
-            return canvas->referenceResolution;
+            return canvas->layoutResolution();
     return {1920, 1080};
 }
 }  // namespace

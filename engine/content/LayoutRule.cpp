@@ -2,8 +2,10 @@
 
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "engine/GameObject.h"
+#include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/content/ObjectBuilder.h"
@@ -56,9 +58,11 @@ struct Collector {
     std::vector<Problem> out;
     std::set<std::tuple<std::string, std::string, std::string>> seen;
 
-    void Check(const LayoutBox& box, bool canvas) {
+    // `canvas`: the tree's canvas, whose laid-out size the screen shows; none: placed by code.
+    void Check(const LayoutBox& box, const Canvas* canvas) {
         for (const ScreenSize& screen : LayoutScreenSizes()) {
-            const Rect safe = SafeArea({1920, 1080}, screen);
+            const Rect safe =
+                SafeArea(canvas ? canvas->layoutResolution() : Vec2{1920, 1080}, screen);
             for (Problem& p : CheckLayoutTree(box, canvas ? &safe : nullptr))
                 if (seen.emplace(p.file, p.pointer, p.message).second) {
                     p.message += " (at " + std::to_string(screen.width) + "x" +
@@ -82,27 +86,54 @@ void CheckTrees(const ContentDatabase& db, const std::vector<TemplateNode>& node
         ArrangeAll(*roots[i]);
         const std::string pointer = base.empty() && nodes.size() == 1 ? "" : PointerAppend(base, i);
         collector.Check(Describe(nodes[i], *roots[i], file, pointer),
-                        roots[i]->GetComponent<Canvas>() != nullptr);
+                        roots[i]->GetComponent<Canvas>());
     }
 }
 
 }  // namespace
 
 std::vector<Problem> CheckLayouts(const ContentDatabase& db) {
+    return CheckLayoutsAt(db, 1);
+}
+
+std::vector<Problem> CheckLayoutsAt(const ContentDatabase& db, float interfaceScale,
+                                    const std::string& onlyScene) {
     Collector collector;
     for (const std::string& id : db.TemplateIds()) {
+        if (!onlyScene.empty()) break;
         const TemplateNode* node = db.FindTemplate(id);
         if (!node || !RectEntry(*node)) continue;
         World world;
+        world.System<Screen>().SetInterfaceScale(interfaceScale);
         CheckTrees(db, {*node}, "templates/" + id + ".json", "", collector);
     }
     for (const std::string& name : db.SceneNames()) {
+        if (!onlyScene.empty() && name != onlyScene) continue;
         const TemplateNode* scene = db.FindSceneRoot(name);
         if (!scene) continue;
         World world;
+        world.System<Screen>().SetInterfaceScale(interfaceScale);
         CheckTrees(db, scene->children, "scenes/" + name + ".json", "/objects", collector);
     }
     return collector.out;
+}
+
+float LargestFittingInterfaceScale(const ContentDatabase& db, const std::vector<float>& scales,
+                                   const std::string& scene) {
+    std::set<std::pair<std::string, std::string>> atOne;
+    for (const Problem& p : CheckLayoutsAt(db, 1, scene)) atOne.emplace(p.file, p.pointer);
+    float best = 1;
+    for (float scale : scales) {
+        if (scale <= best) continue;
+        bool fits = true;
+        for (const Problem& p : CheckLayoutsAt(db, scale, scene))
+            if (!atOne.count({p.file, p.pointer})) {
+                fits = false;
+                break;
+            }
+        if (fits) best = scale;
+    }
+    return best;
 }
 
 }  // namespace engine::content

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/Screen.h"
 
 namespace engine {
 
@@ -16,8 +17,10 @@ RectTransform* RectTransform::parentRect() const {
 namespace {
 Rect ParentRect(const RectTransform& r) {
     if (RectTransform* p = r.parentRect()) return p->rect();
-    if (Canvas* c = r.gameObject()->GetComponentInParent<Canvas>())
-        return {0, 0, c->referenceResolution.x, c->referenceResolution.y};
+    if (Canvas* c = r.gameObject()->GetComponentInParent<Canvas>()) {
+        const Vec2 size = c->layoutResolution();
+        return {0, 0, size.x, size.y};
+    }
     return {0, 0, 1920, 1080};
 }
 }  // namespace
@@ -46,6 +49,12 @@ void RectTransform::SetScreenPosition(Vec2 screenPoint) {
     float minY = p.y + p.height * anchorMin.y, maxY = p.y + p.height * anchorMax.y;
     anchoredPosition = {screenPoint.x - (minX + (maxX - minX) * pivot.x),
                         screenPoint.y - (minY + (maxY - minY) * pivot.y)};
+}
+
+Vec2 Canvas::layoutResolution() const {
+    const Screen* screen = world().FindSystem<Screen>();
+    const float scale = screen ? screen->interfaceScale() : 1.0f;
+    return {referenceResolution.x / scale, referenceResolution.y / scale};
 }
 
 float Canvas::ScaleFor(float screenWidth, float screenHeight) const {

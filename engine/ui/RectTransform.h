@@ -50,6 +50,9 @@ public:
     // between a blend of the two. FIT_INSIDE: whichever keeps the whole reference on the screen.
     float matchWidthOrHeight = FIT_INSIDE;
 
+    // The size widgets are laid out in: the reference, shrunk by the screen's interface scale.
+    Vec2 layoutResolution() const;
+
     // Screen pixels per reference pixel on a screen of this size.
     float ScaleFor(float screenWidth, float screenHeight) const;
 };

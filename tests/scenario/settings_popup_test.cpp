@@ -15,6 +15,7 @@
 #include <string>
 
 #include "battle/SkillData.h"
+#include "core/ComfortSettings.h"
 #include "core/Events.h"
 #include "core/GameData.h"
 #include "core/GameSaveData.h"
@@ -248,7 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  &GameSave::GameData::EnableSound, SoundChannelsOn},
                       SwitchCase{"VibrationRow", &PlayerResources::EnableVib,
                                  &GameSave::GameData::EnableVib,
-                                 [] { return VibrationManager::IsVibration; }}),
+                                 [] { return VibrationManager::IsVibration; }},
+                      // The comfort switch drives what the screen reads each frame.
+                      SwitchCase{"DamageNumbersRow", &PlayerResources::ShowDamageNumbers,
+                                 &GameSave::GameData::ShowDamageNumbers,
+                                 [] { return ComfortSettings::Current().showDamageNumbers; }}),
     [](const auto& info) { return std::string(info.param.row); });
 
 TEST_F(SettingsTest, TheSavedVibrationSwitchHoldsFromTheStartWithoutOpeningSettings) {

@@ -101,6 +101,41 @@ TEST(LayoutRule, SceneInstancesMayOptOutOfOverlapsWhereTheyAreUsed) {
               std::vector<std::string>{});
 }
 
+// The player's interface scale lays a canvas out smaller than its reference (1920 / scale wide),
+// so a wide panel that fits at 125 % leaves the screen at 150 %; a fault already there at 100 %
+// does not count against a larger scale.
+TEST(LayoutRule, TheLargestFittingInterfaceScaleIsTheLargestWithNoNewFault) {
+    struct Case {
+        const char* name;
+        int panelWidth;
+        int labelWidth;
+        float largest;
+    };
+    const Case cases[] = {{"small panel", 400, 380, 1.5f},
+                          {"1500 wide", 1500, 380, 1.25f},
+                          {"1700 wide", 1700, 380, 1.0f},
+                          {"label too narrow at every scale", 400, 120, 1.5f}};
+    engine::content::RegisterEngineComponents();
+    for (const Case& c : cases) {
+        std::string popup = Popup(0, c.labelWidth, 60);
+        popup.replace(popup.find("[400, 300]"), 10, "[" + std::to_string(c.panelWidth) + ", 300]");
+        ContentDatabase db;
+        ASSERT_TRUE(db.LoadFromMemory({{"templates/ui/popup.json", popup}})) << c.name;
+        EXPECT_EQ(engine::content::LargestFittingInterfaceScale(db, {1.25f, 1.5f}), c.largest)
+            << c.name;
+    }
+    // What the scale breaks is reported as any layout fault: the panel, at its pointer.
+    std::string wide = Popup(0, 380, 60);
+    wide.replace(wide.find("[400, 300]"), 10, "[1500, 300]");
+    ContentDatabase db;
+    ASSERT_TRUE(db.LoadFromMemory({{"templates/ui/popup.json", wide}}));
+    EXPECT_EQ(Where(engine::content::CheckLayoutsAt(db, 1.25f)), std::vector<std::string>{});
+    const auto at150 = engine::content::CheckLayoutsAt(db, 1.5f);
+    ASSERT_FALSE(at150.empty());
+    EXPECT_EQ(Where(at150).front(), "templates/ui/popup.json:/children/0/components/0");
+    EXPECT_NE(at150.front().message.find("1280"), std::string::npos) << at150.front().message;
+}
+
 // The screens mended here stay mended; what the check still finds elsewhere is reported by
 // `brindle data check`.
 TEST(LayoutRule, TheShippedHudAndResultScreensPass) {

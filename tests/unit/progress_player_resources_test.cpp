@@ -68,6 +68,9 @@ GameSave::GameData FullRecord() {
     d.LoginInSameDay = 18;
     d.EndlessSession = 19;
     d.GameVersion = "20";
+    d.InterfaceScale = 125;
+    d.ShowDamageNumbers = false;
+    d.ReduceMotion = true;
     return d;
 }
 
@@ -164,6 +167,28 @@ TEST_F(PlayerResourcesTest, LoadedNumbersOutsideTheirRangeAreBroughtInside) {
     EXPECT_TRUE(out == expected);
     EXPECT_TRUE(log.Contains("Saved Energy -315467 is out of range; it is taken as 0"));
     EXPECT_EQ(log.Lines().size(), 8u);
+}
+
+// A hand-edited or foreign save may hold any interface scale; the live one is always one the
+// settings offer (the nearest), so that the stepper and the layout limit know it.
+TEST_F(PlayerResourcesTest, ASavedInterfaceScaleIsTakenAsTheNearestOffered) {
+    struct Case {
+        int saved;
+        int live;
+    };
+    const Case cases[] = {{75, 75},  {150, 150}, {110, 100},  {113, 125},
+                          {-40, 75}, {0, 75},    {9999, 150}, {INT_MIN, 75}};
+    for (const Case& c : cases) {
+        GameSave::GameData d = FullRecord();
+        d.InterfaceScale = c.saved;
+        engine::LogCapture log;
+        player->LoadData(d);
+        EXPECT_EQ(player->InterfaceScale, c.live) << c.saved;
+        EXPECT_EQ(log.Contains("Saved InterfaceScale " + std::to_string(c.saved) +
+                               " is not offered; it is taken as " + std::to_string(c.live)),
+                  c.saved != c.live)
+            << c.saved;
+    }
 }
 
 TEST_F(PlayerResourcesTest, CountersAndCurrenciesStopAtTheLargestInt) {

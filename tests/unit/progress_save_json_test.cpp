@@ -45,7 +45,10 @@ const std::vector<std::string> MEMBER_ORDER = {"Gem",
                                                "TotalPlayTimeInHours",
                                                "LoginInSameDay",
                                                "EndlessSession",
-                                               "GameVersion"};
+                                               "GameVersion",
+                                               "InterfaceScale",
+                                               "ShowDamageNumbers",
+                                               "ReduceMotion"};
 
 GameData FullRecord() {
     GameData d;
@@ -80,6 +83,9 @@ GameData FullRecord() {
     d.LoginInSameDay = 4;
     d.EndlessSession = 6;
     d.GameVersion = "1.3";
+    d.InterfaceScale = 150;
+    d.ShowDamageNumbers = false;
+    d.ReduceMotion = true;
     return d;
 }
 
@@ -173,6 +179,23 @@ TEST(SaveJsonReading, AbsentMembersKeepDefaultsAndUnknownOnesAreIgnored) {
     EXPECT_EQ(levels->LevelInfos[0].LevelId, 4);
     EXPECT_FALSE(levels->LevelInfos[0].IsUnlocked);
     EXPECT_TRUE(levels->LevelInfos[1].IsCleared);
+}
+
+// A save written before the comfort settings existed still reads, and they take their defaults.
+TEST(SaveJsonReading, ASaveWithoutTheComfortSettingsGivesTheirDefaults) {
+    GameData older = FullRecord();
+    auto j = nlohmann::ordered_json::parse(SaveJson::ToText(older, false));
+    for (const char* name : {"InterfaceScale", "ShowDamageNumbers", "ReduceMotion"})
+        ASSERT_EQ(j.erase(name), 1u) << name;
+    auto d = SaveJson::Parse(j.dump());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->InterfaceScale, 100);
+    EXPECT_TRUE(d->ShowDamageNumbers);
+    EXPECT_FALSE(d->ReduceMotion);
+    EXPECT_EQ(d->Gem, older.Gem);
+    EXPECT_EQ(d->GameVersion, older.GameVersion);
+    EXPECT_THROW(SaveJson::Parse(R"({"InterfaceScale":"big"})"), SaveFormatError);
+    EXPECT_THROW(SaveJson::Parse(R"({"ReduceMotion":1})"), SaveFormatError);
 }
 
 TEST(SaveJsonReading, NumbersInIntegerOrRealForm) {

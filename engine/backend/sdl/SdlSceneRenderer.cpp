@@ -630,7 +630,7 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
     float match = Canvas::FIT_INSIDE;
     for (GameObject* o : objects)
         if (const Canvas* c = o->GetComponent<Canvas>()) {
-            reference = c->referenceResolution;
+            reference = c->layoutResolution();
             match = c->matchWidthOrHeight;
             break;
         }

@@ -23,6 +23,8 @@ std::string FormatMatchSeconds(double seconds) {
 
 namespace {
 
+constexpr float DEAD_END_ALPHA = 0.35f;
+
 // Tower first, the cleared field last: the ledger's own order puts the field before the tower.
 int ShownOrder(int source) {
     if (source == 0) return 0;
@@ -36,6 +38,16 @@ void SetText(const engine::WeakRef<engine::Text>& text, const std::string& value
 
 void SetBar(const engine::WeakRef<engine::Image>& fill, double value, double full) {
     if (engine::Image* image = fill.Get()) image->SetFillAmount(full > 0 ? value / full : 0);
+}
+
+// A page button shows only when there are pages, and fades where it leads nowhere.
+void SetPageButton(const engine::WeakRef<engine::Button>& button, bool shown, bool leads) {
+    engine::Button* b = button.Get();
+    if (!b) return;
+    b->gameObject()->SetActive(shown);
+    b->interactable = leads;
+    if (auto* image = b->gameObject()->GetComponent<engine::Image>())
+        image->color.a = leads ? 1.0f : DEAD_END_ALPHA;
 }
 
 }  // namespace
@@ -135,14 +147,8 @@ void MatchStatsPopup::ShowPage(int page) {
     }
     SetText(pageText, std::to_string(page_ + 1) + "/" + std::to_string(PageCount()));
     const bool paged = PageCount() > 1;
-    if (engine::Button* b = previousButton.Get()) {
-        b->gameObject()->SetActive(paged);
-        b->interactable = page_ > 0;
-    }
-    if (engine::Button* b = nextButton.Get()) {
-        b->gameObject()->SetActive(paged);
-        b->interactable = page_ + 1 < PageCount();
-    }
+    SetPageButton(previousButton, paged, page_ > 0);
+    SetPageButton(nextButton, paged, page_ + 1 < PageCount());
     if (engine::Text* t = pageText.Get()) t->gameObject()->SetActive(paged);
 }
 

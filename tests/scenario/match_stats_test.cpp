@@ -246,6 +246,8 @@ TEST_F(MatchStatsTest, PagesThroughTheMostSourcesAMatchCanHave) {
     EXPECT_EQ(stats->PageCount(), (static_cast<int>(want.size()) + perPage - 1) / perPage);
     ASSERT_NE(stats->previousButton, nullptr);
     EXPECT_FALSE(stats->previousButton->interactable) << "no page before the first";
+    EXPECT_LT(stats->previousButton->gameObject()->GetComponent<engine::Image>()->color.a, 1)
+        << "and it looks it";
     EXPECT_EQ(TextOf(stats->pageText), "1/" + std::to_string(stats->PageCount()));
 
     for (int page = 0; page < stats->PageCount(); ++page) {

@@ -10,6 +10,7 @@
 #include "engine/Storage.h"
 #include "engine/Time.h"
 #include "match/GameplayScene.h"
+#include "match/MatchTally.h"
 #include "match/MonsterSpawner.h"
 #include "progress/LoginBookkeeping.h"
 #include "progress/SaveGameManager.h"
@@ -225,6 +226,8 @@ std::string GameSession::StartMatch(const MatchChoice& choice) {
         return "the content cannot make a match: " + missing;
     }
     matchStart_ = engine::Time::time();
+    // The match's tally counts from here, as the session's own clock does.
+    if (auto* tally = Quarlow::TowerDefense::MatchTally::Current.Get()) tally->Begin();
     return "";
 }
 

@@ -6,18 +6,16 @@
 #include "battle/MonsterData.h"
 #include "battle/SkillData.h"
 #include "battle/Tower.h"
-#include "core/DamageLedger.h"
 #include "core/GameData.h"
 #include "core/GameEventManager.h"
 #include "core/PlayerResources.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "engine/content/ContentDatabase.h"
 #include "engine/ui/Widgets.h"
 #include "match/GameManager.h"
+#include "match/MatchTally.h"
 #include "match/MonsterSpawner.h"
-#include "ui/IngameGoldUI.h"
 #include "ui/PopupManager.h"
 #include "ui/VictoryPopup.h"
 #include "ui/WaveClearPopup.h"
@@ -47,15 +45,6 @@ void Unlisten(GameEventListener<T>* self) {
     GameEventManager::RemoveListener<T>(self);
 }
 
-// The catalogue name of a skill, or its id when the content has no such skill.
-std::string SkillName(int skillId) {
-    if (const auto* db = engine::content::ContentDatabase::Current()) {
-        for (const SkillData* skill : db->All<SkillData>())
-            if (skill->SkillId == skillId) return skill->SkillName;
-    }
-    return "skill " + std::to_string(skillId);
-}
-
 }  // namespace
 
 MatchWatch::MatchWatch(engine::World& world, SimPolicy& policy, const SimOptions& options)
@@ -67,8 +56,7 @@ MatchWatch::MatchWatch(engine::World& world, SimPolicy& policy, const SimOptions
     Listen<BossEncounterUIEvent>(this);
     Listen<PlayerTowerDestroyedEvent>(this);
     spawner_ = world_.FindObjectOfType<MonsterSpawner>(true);
-    start_ = engine::Time::time();
-    DamageLedger::Reset();
+    Tally();
 }
 
 MatchWatch::~MatchWatch() {
@@ -80,8 +68,19 @@ MatchWatch::~MatchWatch() {
     Unlisten<PlayerTowerDestroyedEvent>(this);
 }
 
+MatchTally& MatchWatch::Tally() const {
+    if (MatchTally* tally = tally_.Get()) return *tally;
+    tally_ = world_.FindObjectOfType<MatchTally>(true);
+    // A scene built some other way than the battle builder: the match starts here.
+    if (!tally_) {
+        tally_ = engine::GameObject::Create("MatchTally")->AddComponent<MatchTally>();
+        tally_->Begin();
+    }
+    return *tally_;
+}
+
 double MatchWatch::Now() const {
-    return engine::Time::time() - start_;
+    return Tally().Seconds();
 }
 
 void MatchWatch::Note(const std::string& text) {
@@ -94,7 +93,6 @@ Tower* MatchWatch::FindTower() const {
 }
 
 void MatchWatch::OnEvent(MonsterKilledEvent e) {
-    kills_ += 1;
     const Monster* m = e.killedCharacter;
     const MonsterData* data = m ? m->monsterData : nullptr;
     Note("kill " + std::to_string(data ? data->MonsterId : 0) + (m && m->IsBoss() ? " boss" : ""));
@@ -223,14 +221,13 @@ void MatchWatch::AnswerLevelUp(SimResult& result) {
 
 void MatchWatch::Progress(double mark) {
     const Tower* tower = FindTower();
-    const auto* gold = Quarlow::UI::IngameGoldUI::Instance.Get();
     std::string line = "t=" + FormatSeconds(mark) + "s";
     if (tower)
         line += " tower_level=" + std::to_string(tower->CurrentLevel()) +
                 " hp=" + std::to_string(tower->towerStats.Health) + "/" +
                 std::to_string(tower->towerStats.MaxHealth);
-    line += " kills=" + std::to_string(kills_);
-    line += " gold=" + std::to_string(gold ? gold->goldEarned : 0);
+    line += " kills=" + std::to_string(Tally().Kills());
+    line += " gold=" + std::to_string(Tally().Gold());
     if (spawner_) {
         line += " waves=" + std::to_string(spawner_->WavesStarted()) + "/" +
                 std::to_string(spawner_->WavesPerPass());
@@ -306,8 +303,9 @@ void MatchWatch::Play(double maxSeconds, SimResult& result) {
 }
 
 void MatchWatch::Fill(SimResult& result) const {
-    result.matchSeconds = Now();
-    result.kills = kills_;
+    const MatchStats stats = Tally().Snapshot();
+    result.matchSeconds = stats.seconds;
+    result.kills = stats.kills;
     const bool won = result.outcome == "won";
     // The victory popup shows the controller's count; without one: a star for the win, one for a
     // tower never hit, one for the boss within its countdown, none in the tutorial.
@@ -317,25 +315,22 @@ void MatchWatch::Fill(SimResult& result) const {
     } else if (won && options_.mode == SimOptions::Mode::Campaign) {
         result.stars = 1 + (towerHit_ ? 0 : 1) + (outOfTime_ ? 0 : 1);
     }
+    result.towerLevel = stats.towerLevel;
     if (const Tower* tower = FindTower()) {
-        result.towerLevel = tower->CurrentLevel();
         result.towerHealth = std::max(0, tower->towerStats.Health);
         result.towerMaxHealth = tower->towerStats.MaxHealth;
     }
-    if (const auto* gold = Quarlow::UI::IngameGoldUI::Instance.Get())
-        result.gold = gold->goldEarned;
+    result.gold = stats.gold;
     if (spawner_ && options_.mode == SimOptions::Mode::Endless)
         result.passes = spawner_->CurrentPass() + 1;
     result.events = events_;
-    for (const auto& [source, tally] : DamageLedger::BySource()) {
+    for (const SourceStats& source : stats.sources) {
         SimDamage d;
-        d.source = source;
-        d.name = source == 0                             ? "tower and others"
-                 : source == DamageLedger::FIELD_CLEARED ? "field cleared at the boss's death"
-                                                         : SkillName(source);
-        d.damage = tally.damage;
-        d.hits = tally.hits;
-        d.kills = tally.kills;
+        d.source = source.source;
+        d.name = source.name;
+        d.damage = source.damage;
+        d.hits = source.hits;
+        d.kills = source.kills;
         result.damage.push_back(std::move(d));
     }
 }

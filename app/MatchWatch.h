@@ -7,6 +7,8 @@
 #include "app/SimPolicy.h"
 #include "core/Events.h"
 #include "core/GameEventListener.h"
+#include "engine/WeakRef.h"
+#include "match/MatchTally.h"
 
 namespace engine {
 class World;
@@ -43,6 +45,7 @@ public:
     void OnEvent(PlayerTowerDestroyedEvent e) override;
 
 private:
+    Quarlow::TowerDefense::MatchTally& Tally() const;
     double Now() const;
     void Note(const std::string& text);
     // The outcome once the match has ended, else empty.
@@ -61,8 +64,8 @@ private:
     SimPolicy& policy_;
     const SimOptions& options_;
     Quarlow::TowerDefense::MonsterSpawner* spawner_ = nullptr;
-    double start_ = 0;
-    int kills_ = 0;
+    // The scene's own tally: the one source of the numbers the result and the stats screen show.
+    mutable engine::WeakRef<Quarlow::TowerDefense::MatchTally> tally_;
     bool towerHit_ = false;
     bool outOfTime_ = false;
     bool towerFallen_ = false;

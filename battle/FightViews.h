@@ -70,6 +70,8 @@ class MatchGoldView : public engine::ComponentInterface {
 public:
     static thread_local engine::WeakRef<MatchGoldView> Current;
     virtual void EarnGoldAt(engine::Vec3 goldEarnLocation, int goldEarn) = 0;
+    // The gold earned in this match so far.
+    virtual int EarnedGold() const = 0;
     virtual void SetWinStar(int starWin) = 0;
     virtual void WinGame() = 0;
     virtual void LoseGame() = 0;

@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/content/ContentDatabase.h"
+#include "match/MatchTally.h"
 #include "match/MonsterSpawner.h"
 
 namespace Quarlow::TowerDefense {
@@ -50,6 +51,10 @@ bool GameplayScene::Build(std::string_view name, engine::Scene& scene,
     if (!HasComponent<MonsterSpawner>(scene)) {
         engine::Log::Error("The scene " + sceneName + " has no MonsterSpawner");
         ok = false;
+    }
+    // Every battle keeps its tally, whatever its scene file says.
+    if (!HasComponent<MatchTally>(scene)) {
+        engine::GameObject::Create("MatchTally")->AddComponent<MatchTally>();
     }
     return ok;
 }

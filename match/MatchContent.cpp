@@ -4,6 +4,7 @@
 #include "core/StaticValue.h"
 #include "engine/content/AssetRegistry.h"
 #include "engine/content/ComponentRegistry.h"
+#include "match/MatchTally.h"
 
 namespace Quarlow::TowerDefense {
 
@@ -145,6 +146,7 @@ void RegisterMatchContent() {
     using engine::content::ComponentRegistry;
     ComponentRegistry::Register<MonsterSpawner>("MonsterSpawner");
     ComponentRegistry::Register<SubSpawner>("SubSpawner");
+    ComponentRegistry::Register<MatchTally>("MatchTally");
 }
 
 }  // namespace Quarlow::TowerDefense

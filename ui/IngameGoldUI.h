@@ -43,6 +43,7 @@ public:
     void Start() override;
 
     void EarnGoldAt(engine::Vec3 goldEarnLocation, int goldEarn) override;
+    int EarnedGold() const override { return goldEarned; }
     // Stars of the won match (1 to 3), kept in the victory popup.
     void SetWinStar(int starWin) override;
     void WinGame() override;

@@ -20,6 +20,7 @@ enum class PopupType : int {
     OutOfStuff = 11,
     NewSkill = 13,
     EndlessMode = 14,
+    MatchStats = 15,
 };
 
 inline const engine::content::EnumInfo<PopupType>& DescribeEnum(PopupType) {
@@ -38,7 +39,8 @@ inline const engine::content::EnumInfo<PopupType>& DescribeEnum(PopupType) {
          {"SelectCampaign", PopupType::SelectCampaign},
          {"OutOfStuff", PopupType::OutOfStuff},
          {"NewSkill", PopupType::NewSkill},
-         {"EndlessMode", PopupType::EndlessMode}}};
+         {"EndlessMode", PopupType::EndlessMode},
+         {"MatchStats", PopupType::MatchStats}}};
     return info;
 }
 

@@ -5,6 +5,7 @@
 #include "match/GameManager.h"
 #include "ui/LevelRewardUI.h"
 #include "ui/LosePopup.h"
+#include "ui/MatchStatsPopup.h"
 #include "ui/RewardPopup.h"
 #include "ui/VictoryPopup.h"
 #include "ui/VictoryStar.h"
@@ -18,6 +19,9 @@ void RegisterResultContent() {
     engine::content::ComponentRegistry::Register<RewardPopup>("RewardPopup");
     engine::content::ComponentRegistry::Register<LevelRewardUI>("LevelRewardUI");
     engine::content::ComponentRegistry::Register<VictoryStar>("VictoryStar");
+    engine::content::ComponentRegistry::Register<MatchStatsPopup>("MatchStatsPopup");
+    engine::content::ComponentRegistry::Register<MatchStatsRow>("MatchStatsRow");
+    engine::content::ComponentRegistry::Register<MatchStatsButton>("MatchStatsButton");
 }
 
 }  // namespace Quarlow::UI

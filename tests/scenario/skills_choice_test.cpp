@@ -76,10 +76,11 @@ protected:
         for (const char* t : {"hud", "coin", "damage_number", "health_bar", "popups/setting"})
             files[std::string("templates/ui/") + t + ".json"] =
                 ReadFile(data / "templates/ui" / (std::string(t) + ".json"));
-        // What the HUD's out-of-stuff and reward popups are made of.
+        // What the HUD's out-of-stuff, reward and stats popups are made of.
         for (const char* f :
              {"templates/ui/menu/out_of_stuff_popup.json", "templates/ui/popups/reward.json",
-              "templates/ui/popups/reward_row.json", "assets/shop.json"})
+              "templates/ui/popups/reward_row.json", "templates/ui/popups/match_stats.json",
+              "templates/ui/popups/match_stats_row.json", "assets/shop.json"})
             files[f] = ReadFile(data / f);
         for (const auto& dir :
              {"templates/ui/choice", "assets/skills", "templates/skills/slots",

@@ -81,7 +81,7 @@ TEST_F(UiContentTest, TheHudWiresItsManagersPoolsAndPopups) {
     EXPECT_EQ(bar->gameObject()->parent(), HealthBarManager::Instance->gameObject());
 
     PopupManager* popups = PopupManager::Instance.Get();
-    EXPECT_EQ(popups->popupList.size(), 8u);
+    EXPECT_EQ(popups->popupList.size(), 9u);
     for (const auto& entry : popups->popupList) EXPECT_TRUE(entry.PopupObject);
     ASSERT_TRUE(engine::UiQuery::PressButton("SettingButton"));
     EXPECT_TRUE(popups->IsPopupShown(PopupType::Setting));

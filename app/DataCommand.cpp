@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 #include "app/Commands.h"
 #include "engine/content/ContentCheck.h"
@@ -10,6 +11,7 @@
 #include "engine/content/PictureRule.h"
 #include "engine/render/IconArt.h"
 #include "engine/render/LookTable.h"
+#include "engine/render/SpriteColours.h"
 #include "match/MatchContent.h"
 #include "services/AudioManager.h"
 #include "services/BuildSettings.h"
@@ -36,13 +38,19 @@ int RunDataCommand(const Cli& cli) {
     // Art another branch is drawing is noted, not failed, while it is listed as awaited.
     std::vector<std::string> artProblems;
     const std::vector<std::string> awaited = engine::icon_art::ReadAwaited(artDir, &artProblems);
+    // A sprite of the colour table is drawn as a plain colour on purpose.
+    const std::map<std::string, engine::Color> colours =
+        engine::ReadSpriteColours(artDir, &artProblems);
     std::vector<engine::content::ContentRule> rules{
         &AudioManager::CheckSoundTables, &CheckSoundRecipes,
         &Quarlow::TowerDefense::CheckSlotSkills, &Quarlow::TowerDefense::CheckMatchScenes,
         &engine::content::CheckLayouts,
         [&](const engine::content::ContentDatabase& db) {
             return engine::content::CheckPictures(
-                db, artDir, [&](const std::string& name) { return looks.Find(name) != nullptr; },
+                db, artDir,
+                [&](const std::string& name) {
+                    return looks.Find(name) != nullptr || colours.count(name) != 0;
+                },
                 awaited);
         },
         // The settings are no asset, but a folder without them plays and never saves.

@@ -42,6 +42,7 @@
 #include "engine/input/PointerInput.h"
 #include "engine/render/LookTable.h"
 #include "engine/render/MotionHistory.h"
+#include "engine/render/SpriteColours.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "match/MonsterSpawner.h"
@@ -407,68 +408,10 @@ void SetUpLooks(engine::SdlSceneRenderer& renderer, engine::LookTable& looks,
     renderer.tagColors[std::string(TAG_VALUE::TOWER_TAG)] = {0.62f, 0.62f, 0.6f, 1};
     renderer.tagColors[std::string(TAG_VALUE::SUB_TOWER_TAG)] = {0.48f, 0.48f, 0.5f, 1};
     renderer.tagColors[std::string(TAG_VALUE::SUMMON_UNIT_TAG)] = {0.3f, 0.75f, 0.35f, 1};
-    renderer.spriteColors = {
-        {"button_speed", {0.45f, 0.32f, 0.2f, 1}},
-        {"button_setting", {0.45f, 0.32f, 0.2f, 1}},
-        {"button_close", {0.6f, 0.2f, 0.18f, 1}},
-        {"button_ok", {0.25f, 0.55f, 0.3f, 1}},
-        {"switch_on", {0.3f, 0.8f, 0.35f, 1}},
-        {"switch_off", {0.75f, 0.25f, 0.2f, 1}},
-        {"tower_hp_back", {0.12f, 0.1f, 0.1f, 0.75f}},
-        {"tower_hp_fill", {0.3f, 0.8f, 0.3f, 1}},
-        // The floating bars: a dark frame round a track, the fill by side (with a shape mark).
-        {"hp_bar_frame", {0.05f, 0.04f, 0.04f, 1}},
-        {"hp_bar_track", {0.26f, 0.24f, 0.24f, 1}},
-        {"hp_bar_fill_foe", {0.92f, 0.27f, 0.18f, 1}},
-        {"hp_bar_fill_ally", {0.25f, 0.62f, 0.96f, 1}},
-        {"tower_exp_back", {0.1f, 0.1f, 0.14f, 0.75f}},
-        {"tower_exp_fill", {0.35f, 0.55f, 0.95f, 1}},
-        {"skill_button_frame", {0.3f, 0.25f, 0.4f, 1}},
-        {"skill_cooldown_mask", {0, 0, 0, 0.55f}},
-        {"wave_bar_back", {0.12f, 0.1f, 0.1f, 0.75f}},
-        {"wave_bar_fill", {0.85f, 0.55f, 0.2f, 1}},
-        {"boss_icon", {0.55f, 0.15f, 0.55f, 1}},
-        {"boss_banner", {0.35f, 0.08f, 0.1f, 0.9f}},
-        {"new_monster_banner", {0.2f, 0.2f, 0.3f, 0.9f}},
-        {"gold_counter_back", {0.12f, 0.1f, 0.1f, 0.75f}},
-        {"coin", {0.95f, 0.78f, 0.2f, 1}},
-        {"popup_backdrop", {1, 1, 1, 1}},
-        {"popup_panel", {0.28f, 0.24f, 0.3f, 0.97f}},
-        // The menu: stars, locks and mode looks carry their meaning in the authored tint.
-        {"star_on", {1, 1, 1, 1}},
-        {"star_off", {1, 1, 1, 1}},
-        {"icon_gold", {0.95f, 0.78f, 0.2f, 1}},
-        {"icon_gem", {0.35f, 0.8f, 0.95f, 1}},
-        {"icon_energy", {0.45f, 0.85f, 0.3f, 1}},
-        {"icon_lock", {0.25f, 0.22f, 0.2f, 1}},
-        {"level_locked", {0.42f, 0.42f, 0.44f, 1}},
-        {"level_unlocked", {0.3f, 0.55f, 0.32f, 1}},
-        {"level_selected", {0.98f, 0.85f, 0.45f, 1}},
-        {"stage_1", {0.78f, 0.88f, 0.7f, 1}},
-        {"info_panel", {0.86f, 0.8f, 0.66f, 1}},
-        {"button_play", {0.2f, 0.5f, 0.25f, 1}},
-        {"button_arrow", {0.45f, 0.32f, 0.2f, 1}},
-        {"currency_panel", {0.12f, 0.1f, 0.1f, 0.75f}},
-        {"timer_panel", {0.12f, 0.1f, 0.1f, 0.75f}},
-        {"notice_panel", {0.28f, 0.24f, 0.3f, 0.97f}},
-        {"loading_backdrop", {0.08f, 0.07f, 0.1f, 1}},
-        {"tab_active", {0.62f, 0.2f, 0.15f, 1}},
-        {"tab_inactive", {0.12f, 0.1f, 0.1f, 0.9f}},
-        {"mode_campaign_on", {0.35f, 0.62f, 0.38f, 1}},
-        {"mode_campaign_off", {0.3f, 0.34f, 0.3f, 1}},
-        {"mode_endless_on", {0.62f, 0.35f, 0.3f, 1}},
-        {"mode_endless_off", {0.34f, 0.3f, 0.3f, 1}},
-        {"ability", {0.95f, 0.72f, 0.3f, 1}},
-        {"ability_off", {0.45f, 0.42f, 0.4f, 1}},
-        {"ability_custom", {0.55f, 0.75f, 0.95f, 1}},
-        {"ability_custom_off", {0.4f, 0.45f, 0.5f, 1}},
-        {"ability_frame", {0.2f, 0.16f, 0.14f, 1}},
-        {"ability_lock", {0.55f, 0.15f, 0.15f, 1}},
-        {"ability_sub_on", {0.98f, 0.44f, 0.2f, 1}},
-        {"ability_sub_off", {0.55f, 0.5f, 0.55f, 1}},
-        {"ability_detail_back", {0.2f, 0.17f, 0.21f, 1}},
-        {"ability_bought", {0.3f, 0.3f, 0.3f, 1}},
-    };
+    // The plain colours of sprites drawn without a picture (data/art/colours.json).
+    std::vector<std::string> colourProblems;
+    renderer.spriteColors = engine::ReadSpriteColours(art, &colourProblems);
+    for (const std::string& p : colourProblems) engine::Log::Warning(p);
 }
 
 // Focus: the analytics of the run and of the match, and the save coordinator's background save.

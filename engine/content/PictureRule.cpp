@@ -28,7 +28,7 @@ std::vector<Problem> CheckPictures(const ContentDatabase& db, const std::string&
             if (!icon_art::LooksLikeSvg(svg)) why = "art/icons/" + name + ".svg is not an SVG file";
         } else if (!(hasLook && hasLook(name)) && !later.count(name)) {
             why = "no picture '" + name + "': no art/icons/" + name + ".svg, art/" + name +
-                  ".png or look of that name";
+                  ".png, look or colour (art/colours.json) of that name";
         }
         return verdicts.emplace(name, why).first->second;
     };

@@ -15,6 +15,7 @@
 #include "engine/content/PictureRule.h"
 #include "engine/render/IconArt.h"
 #include "engine/render/LookTable.h"
+#include "engine/render/SpriteColours.h"
 #include "ui/GameContent.h"
 
 namespace fs = std::filesystem;
@@ -88,13 +89,16 @@ TEST(PictureRule, EachSpriteWithoutArtIsReportedWhereItIsNamed) {
     EXPECT_EQ(Lines(problems),
               (std::vector<std::string>{
                   "assets/heroes.json: /0/data/HeroIcon: no picture 'hero_nowhere': no "
-                  "art/icons/hero_nowhere.svg, art/hero_nowhere.png or look of that name",
+                  "art/icons/hero_nowhere.svg, art/hero_nowhere.png, look or colour "
+                  "(art/colours.json) of that name",
                   "templates/ui/panel.json: /children/4/components/1/sprite: no picture "
-                  "'nowhere': no art/icons/nowhere.svg, art/nowhere.png or look of that name",
+                  "'nowhere': no art/icons/nowhere.svg, art/nowhere.png, look or colour "
+                  "(art/colours.json) of that name",
                   "templates/ui/panel.json: /children/5/components/1/sprite: "
                   "art/icons/scribble.svg is not an SVG file",
                   "templates/ui/panel.json: /children/6/components/1/sprite: no picture "
-                  "'nowhere': no art/icons/nowhere.svg, art/nowhere.png or look of that name",
+                  "'nowhere': no art/icons/nowhere.svg, art/nowhere.png, look or colour "
+                  "(art/colours.json) of that name",
               }));
 }
 
@@ -142,6 +146,24 @@ TEST(IconArt, SlicesAndTheAwaitedListSayWhatIsWrongWithThem) {
               }));
 }
 
+TEST(IconArt, TheColourTableKeepsGoodColoursAndNamesTheBadOnes) {
+    ArtFolder art;
+    art.Write("colours.json", R"({"bar": "#102030", "fill": "#10203040", "bad": "red", "n": 3})");
+    std::vector<std::string> problems;
+    const auto colours = engine::ReadSpriteColours(art.dir(), &problems);
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_NEAR(colours.at("fill").a, 0x40 / 255.0f, 1e-6);
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "art/colours.json: /bad: a colour is \"#rrggbb\" or \"#rrggbbaa\"",
+                            "art/colours.json: /n: a colour is \"#rrggbb\" or \"#rrggbbaa\""}));
+    ArtFolder none;
+    EXPECT_TRUE(engine::ReadSpriteColours(none.dir(), &problems).empty());
+    art.Write("colours.json", "[1]");
+    problems.clear();
+    EXPECT_TRUE(engine::ReadSpriteColours(art.dir(), &problems).empty());
+    EXPECT_EQ(problems.size(), 1u);
+}
+
 TEST(IconArt, AnSvgIsKnownByItsFirstElement) {
     ArtFolder art;
     const std::map<std::string, std::pair<std::string, bool>> files{
@@ -177,8 +199,13 @@ TEST(PictureRule, EveryPictureTheShippedContentNamesIsDrawnOrAwaited) {
     EXPECT_EQ(listProblems, std::vector<std::string>{});
     engine::icon_art::ReadSlices(art, &listProblems);
     EXPECT_EQ(listProblems, std::vector<std::string>{});
+    // Sprites of the colour table are plain colours on purpose, as `brindle data check` takes them.
+    const auto colours = engine::ReadSpriteColours(art, &listProblems);
+    EXPECT_EQ(listProblems, std::vector<std::string>{});
     const auto problems = engine::content::CheckPictures(
-        db, art, [&](const std::string& n) { return looks.Find(n) != nullptr; }, awaited);
+        db, art,
+        [&](const std::string& n) { return looks.Find(n) != nullptr || colours.count(n) != 0; },
+        awaited);
     EXPECT_EQ(Lines(problems), std::vector<std::string>{});
 }
 

@@ -218,6 +218,18 @@ TEST_F(HudTest, WaveBarFillsTowardTheBossAndPulsesItsIconOnce) {
     EXPECT_FALSE(bar->gameObject()->activeSelf());
 }
 
+TEST_F(HudTest, WaveBarIsEmptyBeforeTheFirstWave) {
+    // The bar's authored fill is whole; the spawner reports only once the waves start.
+    auto* bar = Widget<WaveBarUI>("WaveBar");
+    bar->timerBar = Widget<engine::Image>("Fill", bar->gameObject());
+    ASSERT_FLOAT_EQ(bar->timerBar->fillAmount, 1);
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar->timerBar->fillAmount, 0);
+    bar->UpdateTimer(60, 120);
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar->timerBar->fillAmount, 0.5f);
+}
+
 struct TowerHud : HudTest {
     SkillData heroSkill, passive;
     HeroData hero;
@@ -318,6 +330,17 @@ TEST_F(TowerHud, TowerBarsShowHealthLevelAndExp) {
     UpdateEXPUIEvent::Trigger();
     EXPECT_EQ(exp->levelText->text, "3");
     EXPECT_FLOAT_EQ(exp->expBar->fillAmount, 50.0f / CommonFunction::GetRequiredEXP(2));
+}
+
+TEST_F(TowerHud, TheFallenTowersBarReadsZeroNotBelow) {
+    auto* health = Widget<BaseHealthBar>("TowerHealth");
+    health->baseTower = tower;
+    health->healthBarImage = Widget<engine::Image>("Fill", health->gameObject());
+    health->healthText = Widget<engine::Text>("Text", health->gameObject());
+    tower->Attacked(206);  // more than the 200 it has
+    Frames(1);
+    EXPECT_EQ(health->healthText->text, "0/200");
+    EXPECT_FLOAT_EQ(health->healthBarImage->fillAmount, 0);
 }
 
 }  // namespace

@@ -7,7 +7,16 @@ namespace engine {
 
 namespace {
 
-LayoutBox Describe(const GameObject& object, const std::string& where, const std::string& path) {
+// A holder without an area whose children may overlap is a pool of widgets the code places about
+// the canvas (health bars, damage numbers, flying coins): they are checked against the canvas,
+// wherever the holder sits.
+bool IsPool(const RectTransform& rt) {
+    const Rect r = rt.rect();
+    return rt.childrenMayOverlap && (r.width <= 0.5f || r.height <= 0.5f);
+}
+
+LayoutBox Describe(const GameObject& object, const std::string& where, const std::string& path,
+                   std::vector<LayoutBox>& pools) {
     LayoutBox box;
     box.file = where;
     box.pointer = path;
@@ -22,16 +31,22 @@ LayoutBox Describe(const GameObject& object, const std::string& where, const std
         box.text = text->text;
         box.fontSize = text->fontSize;
     }
-    for (const auto& child : object.children())
-        if (child->activeInHierarchy() && child->GetComponent<RectTransform>())
-            box.children.push_back(Describe(*child, where, path + "/" + child->name()));
+    for (const auto& child : object.children()) {
+        const auto* rt = child->GetComponent<RectTransform>();
+        if (!child->activeInHierarchy() || !rt) continue;
+        LayoutBox described = Describe(*child, where, path + "/" + child->name(), pools);
+        (IsPool(*rt) ? pools : box.children).push_back(std::move(described));
+    }
     return box;
 }
 
 }  // namespace
 
 LayoutBox DescribeLiveTree(const GameObject& root, const std::string& where) {
-    return Describe(root, where, "/" + root.name());
+    std::vector<LayoutBox> pools;
+    LayoutBox box = Describe(root, where, "/" + root.name(), pools);
+    for (LayoutBox& pool : pools) box.children.push_back(std::move(pool));
+    return box;
 }
 
 std::vector<content::Problem> CheckLiveLayout(const World& world, ScreenSize screen,

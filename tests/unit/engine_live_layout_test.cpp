@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,24 @@ TEST_F(LiveTree, SiblingsOnTopOfEachOtherAreReportedUnlessAuthoredSo) {
     EXPECT_EQ(Pointers(Check()), std::vector<std::string>{"/HUD/Panel/Strip"});
     strip->mayOverlap = true;
     EXPECT_TRUE(Check().empty());
+}
+
+TEST_F(LiveTree, APoolsWidgetsAreCheckedAgainstTheCanvasNotThePanelTheyAreHeldIn) {
+    // Coins fly from a kill to the counter: out of the counter's panel, over each other.
+    auto* pool = Widget("Coins", panel->gameObject(), {}, {0, 0});
+    pool->childrenMayOverlap = true;
+    Widget("Coin1", pool->gameObject(), {-300, 0}, {40, 40});
+    Widget("Coin2", pool->gameObject(), {-290, 0}, {40, 40});
+    EXPECT_TRUE(Check().empty());
+    // Still on the screen, though.
+    Widget("Lost", pool->gameObject(), {-700, 0}, {40, 40});
+    EXPECT_EQ(Pointers(Check()),
+              (std::vector<std::string>{"/HUD/Panel/Coins/Lost", "/HUD/Panel/Coins/Lost"}));
+    // A holder that keeps its children apart is no pool: its widgets stay in the panel.
+    pool->childrenMayOverlap = false;
+    const std::vector<std::string> held = Pointers(Check());
+    EXPECT_NE(std::find(held.begin(), held.end(), "/HUD/Panel/Coins/Coin1"), held.end());
+    EXPECT_NE(std::find(held.begin(), held.end(), "/HUD/Panel/Coins/Coin2"), held.end());
 }
 
 }  // namespace

@@ -195,6 +195,38 @@ TEST_F(NewMonsterBanner, KindsMetDuringADisplayQueueOnceAndWaitForTheNextEvent) 
     EXPECT_EQ(banner->monsterDatas, (std::vector<const MonsterData*>{&bat, &orc}));
 }
 
+TEST_F(NewMonsterBanner, TakesTurnsWithTheBossBanner) {
+    auto* boss = Widget<BossEncounterUI>("BossBanner");
+    auto* bossPanel = GameObject::Create("Panel", boss->gameObject());
+    bossPanel->SetActive(false);
+    boss->bossUIObject = bossPanel;
+    boss->monsterName = Widget<engine::Text>("Name", boss->gameObject());
+    MonsterData warlord;
+    warlord.MonsterName = "Warlord";
+
+    // The boss is a new kind too: both events come at its arrival, the new kind's first.
+    NewMonsterUIEvent::Trigger(&warlord);
+    BossEncounterUIEvent::Trigger(&warlord);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(bossPanel->activeSelf());
+    Seconds(2.9f);
+    EXPECT_FALSE(bossPanel->activeSelf());
+    Seconds(0.2f);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(bossPanel->activeSelf());
+    EXPECT_EQ(boss->monsterName->text, "Warlord");
+
+    // A kind met while the boss is on show waits for the boss banner to go, then slides in.
+    NewMonsterUIEvent::Trigger(&bat);
+    EXPECT_FALSE(panel->activeSelf());
+    Seconds(1.7f);
+    EXPECT_FALSE(panel->activeSelf());
+    Seconds(0.3f);
+    EXPECT_FALSE(bossPanel->activeSelf());
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(banner->monsterName->text, "Bat");
+}
+
 TEST_F(HudTest, WaveBarFillsTowardTheBossAndPulsesItsIconOnce) {
     auto* bar = Widget<WaveBarUI>("WaveBar");
     bar->timerBar = Widget<engine::Image>("Fill", bar->gameObject());

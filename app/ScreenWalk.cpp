@@ -32,9 +32,10 @@ using Quarlow::UI::PopupType;
 namespace {
 
 // Drawn frames a waiting step may take (about ten seconds), and the frames a screen is given to
-// finish opening (popups grow in, banners slide) before its picture.
+// settle (layout groups arrange, texts follow their values) before its picture. Slides and timers
+// are the walk's own `run` steps.
 constexpr int MAX_WAIT_FRAMES = 600;
-constexpr int SETTLE_FRAMES = 30;
+constexpr int SETTLE_FRAMES = 4;
 // Game seconds `play` may run before it gives up.
 constexpr float MAX_PLAY_SECONDS = 400;
 

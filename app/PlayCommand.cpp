@@ -18,7 +18,9 @@
 #include "app/GameSession.h"
 #include "app/MatchRunner.h"
 #include "app/PlayStress.h"
+#include "app/ScreenWalk.h"
 #include "app/SimPolicy.h"
+#include "app/TextFile.h"
 #include "core/GameData.h"
 #include "core/IngameGlobalData.h"
 #include "core/PlayerResources.h"
@@ -92,6 +94,10 @@ struct PlayOptions {
     int fast = 1;
     // The test tools, in any build.
     bool debug = false;
+    // A screen walk (its pictures go to shotDir), and the window's size.
+    std::string walkFile;
+    int windowWidth = engine::SdlWindow::DEFAULT_WIDTH;
+    int windowHeight = engine::SdlWindow::DEFAULT_HEIGHT;
 };
 
 template <class T>
@@ -157,6 +163,17 @@ std::string ParseOptions(const Cli& cli, PlayOptions& o) {
     o.match.saveDir = cli.saveDir;
     o.keepProgress = !cli.Has("no-save");
     o.debug = cli.Has("debug");
+    o.walkFile = cli.Get("walk");
+    if (cli.Has("walk") && (o.walkFile.empty() || o.shotDir.empty() || !o.menu))
+        return "--walk takes a FILE, with --shot-dir DIR, and starts at the menu";
+    if (cli.Has("window")) {
+        const std::string size = cli.Get("window");
+        const std::size_t x = size.find('x');
+        if (x == std::string::npos || !ParseNumber(size.substr(0, x), o.windowWidth) ||
+            !ParseNumber(size.substr(x + 1), o.windowHeight) || o.windowWidth < 320 ||
+            o.windowHeight < 240 || o.windowWidth > 7680 || o.windowHeight > 4320)
+            return "--window takes a size WIDTHxHEIGHT, from 320x240 to 7680x4320";
+    }
     if (!o.keepProgress && !o.match.saveDir.empty())
         return "--no-save and --save-dir cannot go together";
     return "";
@@ -472,8 +489,13 @@ struct Front {
 class PlayLoop {
 public:
     PlayLoop(const PlayOptions& options, GameSession& session, Front front, PlayStress& stress,
-             std::optional<SimPolicy>& policy)
-        : options_(options), session_(session), f_(front), stress_(stress), policy_(policy) {}
+             std::optional<SimPolicy>& policy, ScreenWalk* walk)
+        : options_(options),
+          session_(session),
+          f_(front),
+          stress_(stress),
+          policy_(policy),
+          walk_(walk) {}
 
     // Frames until the window closes or the run's time is up; the exit code.
     int Run() {
@@ -483,6 +505,7 @@ public:
             const Clock::time_point frameStart = Clock::now();
             HandleInput();
             Step(frameStart);
+            if (walk_ && !walk_->Advance(session_)) running_ = false;
             const Clock::time_point logicEnd = Clock::now();
             Draw();
             Capture();
@@ -708,6 +731,7 @@ private:
     Front f_;
     PlayStress& stress_;
     std::optional<SimPolicy>& policy_;
+    ScreenWalk* walk_;
     SimPickContext context_;
     FrameStats stats_;
     engine::FocusNavigator focus_;
@@ -756,7 +780,15 @@ int RunPlayCommand(const Cli& cli) {
     }
 
     std::string error;
-    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Open("Brindle", error);
+    std::vector<WalkScreen> walkScreens;
+    if (!options.walkFile.empty()) {
+        std::string text, why;
+        if (!ReadText(options.walkFile, text, why)) return Usage(why);
+        if (std::string problem = ReadScreenWalk(text, walkScreens); !problem.empty())
+            return Usage(options.walkFile + ": " + problem);
+    }
+    std::unique_ptr<engine::SdlWindow> window =
+        engine::SdlWindow::Open("Brindle", error, options.windowWidth, options.windowHeight);
     if (!window) {
         std::fprintf(stderr, "brindle play: %s\n", error.c_str());
         return 1;
@@ -798,8 +830,14 @@ int RunPlayCommand(const Cli& cli) {
             return 1;
         }
 
-    PlayLoop loop(options, session, {*window, renderer, input, motor, dump}, stress, policy);
-    const int exitCode = loop.Run();
+    std::optional<ScreenWalk> walk;
+    if (!options.walkFile.empty())
+        walk.emplace(std::move(walkScreens), options.shotDir,
+                     [&dump](const std::string& line) { dump.Line(line); });
+    PlayLoop loop(options, session, {*window, renderer, input, motor, dump}, stress, policy,
+                  walk ? &*walk : nullptr);
+    int exitCode = loop.Run();
+    if (walk && walk->failures() > 0) exitCode = 1;
     session.Quit();
     dump.Line("closed");
     engine::Time::SetTimeScale(1);

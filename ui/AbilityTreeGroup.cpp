@@ -1,8 +1,11 @@
 #include "ui/AbilityTreeGroup.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/content/ContentDatabase.h"
+#include "engine/ui/Widgets.h"
 #include "ui/AbilityTreeObjectUI.h"
 #include "ui/AbilityTreePopup.h"
 
@@ -48,8 +51,12 @@ void AbilityTreeGroup::InitUI() {
             if (const auto* r = entry->gameObject()->GetComponent<engine::RectTransform>())
                 entryHeight = r->sizeDelta.y;
     }
+    // As tall as the column the layout group stacks: no spacing after the last entry.
+    const auto* layout = gameObject()->GetComponent<engine::LayoutGroup>();
+    const float spacing = layout ? layout->spacing : ENTRY_SPACING;
+    const auto count = static_cast<float>(spawnAbility.size());
     if (auto* r = gameObject()->GetComponent<engine::RectTransform>())
-        r->sizeDelta.y = (entryHeight + ENTRY_SPACING) * static_cast<float>(spawnAbility.size());
+        r->sizeDelta.y = std::max(0.0f, entryHeight * count + spacing * (count - 1));
 }
 
 }  // namespace Quarlow::UI

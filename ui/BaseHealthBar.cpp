@@ -1,5 +1,7 @@
 #include "ui/BaseHealthBar.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "battle/Tower.h"
@@ -10,12 +12,13 @@ void BaseHealthBar::Update() {
     const TowerDefense::Tower* tower = baseTower.Get();
     if (!tower) return;
     const TowerDefense::Stats& s = tower->TowerStats();
+    // The blow that fells the tower may take more than it had left.
+    const int health = std::max(0, s.Health);
     if (engine::Image* bar = healthBarImage.Get())
-        bar->SetFillAmount(s.MaxHealth > 0
-                               ? static_cast<float>(s.Health) / static_cast<float>(s.MaxHealth)
-                               : 0.0f);
+        bar->SetFillAmount(
+            s.MaxHealth > 0 ? static_cast<float>(health) / static_cast<float>(s.MaxHealth) : 0.0f);
     if (engine::Text* text = healthText.Get())
-        text->text = std::to_string(s.Health) + "/" + std::to_string(s.MaxHealth);
+        text->text = std::to_string(health) + "/" + std::to_string(s.MaxHealth);
 }
 
 }  // namespace Quarlow::UI

@@ -1,6 +1,8 @@
 #include "ui/BossEncounterUI.h"
 
 #include "battle/MonsterData.h"
+#include "engine/World.h"
+#include "ui/NewMonsterEncounterUI.h"
 
 namespace Quarlow::UI {
 
@@ -12,8 +14,39 @@ void BossEncounterUI::OnDisable() {
     EventRegister::EventStop<BossEncounterUIEvent>(this);
 }
 
+namespace {
+NewMonsterEncounterUI* NewMonsterBanner() {
+    return engine::World::Current().FindObjectOfType<NewMonsterEncounterUI>();
+}
+}  // namespace
+
+bool BossEncounterUI::IsShowing() const {
+    const engine::GameObject* panel = bossUIObject.Get();
+    return panel && panel->activeSelf();
+}
+
+void BossEncounterUI::Update() {
+    if (!waiting_) return;
+    if (NewMonsterEncounterUI* other = NewMonsterBanner(); other && other->isShowing) return;
+    waiting_ = false;
+    Show(waitingBoss_);
+}
+
 void BossEncounterUI::OnEvent(BossEncounterUIEvent eventType) {
-    const TowerDefense::MonsterData* boss = eventType.Boss;
+    if (NewMonsterEncounterUI* other = NewMonsterBanner(); other && other->isShowing) {
+        waiting_ = true;
+        waitingBoss_ = eventType.Boss;
+        return;
+    }
+    Show(eventType.Boss);
+}
+
+void BossEncounterUI::Hide() {
+    if (engine::GameObject* panel = bossUIObject.Get()) panel->SetActive(false);
+    if (NewMonsterEncounterUI* other = NewMonsterBanner()) other->ShowWaiting();
+}
+
+void BossEncounterUI::Show(const TowerDefense::MonsterData* boss) {
     if (boss) {
         if (engine::Image* icon = monsterIcon.Get()) icon->sprite = boss->MonsterIcon;
         if (engine::Text* name = monsterName.Get()) name->text = boss->MonsterName;
@@ -22,9 +55,7 @@ void BossEncounterUI::OnEvent(BossEncounterUIEvent eventType) {
     if (engine::GameObject* panel = bossUIObject.Get()) panel->SetActive(true);
     // A second boss restarts the 2 s.
     CancelInvoke("HideBossUI");
-    Invoke("HideBossUI", SHOW_SECONDS, [this] {
-        if (engine::GameObject* panel = bossUIObject.Get()) panel->SetActive(false);
-    });
+    Invoke("HideBossUI", SHOW_SECONDS, [this] { Hide(); });
 }
 
 }  // namespace Quarlow::UI

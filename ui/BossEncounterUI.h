@@ -9,7 +9,9 @@
 
 namespace Quarlow::UI {
 
-// The banner that introduces the boss for 2 s of game time.
+// The banner that introduces the boss for 2 s of game time. The two banners take turns: a boss
+// that arrives while the new-monster banner is on show waits for it to end, and new kinds met
+// while the boss is on show wait for the boss banner to go.
 class BossEncounterUI : public engine::Behaviour, public GameEventListener<BossEncounterUIEvent> {
 public:
     static constexpr float SHOW_SECONDS = 2;
@@ -21,7 +23,16 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
     void OnEvent(BossEncounterUIEvent eventType) override;
+    bool IsShowing() const;
+
+private:
+    void Show(const TowerDefense::MonsterData* boss);
+    void Hide();
+
+    bool waiting_ = false;
+    const TowerDefense::MonsterData* waitingBoss_ = nullptr;
 };
 
 }  // namespace Quarlow::UI

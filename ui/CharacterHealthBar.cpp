@@ -1,5 +1,9 @@
 #include "ui/CharacterHealthBar.h"
 
+#include <algorithm>
+
+#include "engine/physics/BoxCollider.h"
+
 #include "battle/Character.h"
 #include "battle/Monster.h"
 #include "battle/SubTower.h"
@@ -33,7 +37,12 @@ void CharacterHealthBar::MoveToWorldPoint(engine::Vec3 world) {
 
 void CharacterHealthBar::FollowCharacter(TowerDefense::Character& owner) {
     engine::Vec3 p = owner.transform().position();
-    MoveToWorldPoint({p.x, p.y + healthBarCorrection, p.z});
+    // Above the head: a figure taller than the authored correction (a boss) gets its bar over
+    // its body's box, not across its face.
+    float above = healthBarCorrection;
+    if (const auto* body = owner.gameObject()->GetComponent<engine::BoxCollider>())
+        above = std::max(above, body->bounds().max.y - p.y + HEAD_ROOM);
+    MoveToWorldPoint({p.x, p.y + above, p.z});
 }
 
 void CharacterHealthBar::ShowSide(bool foe) {

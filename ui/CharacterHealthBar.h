@@ -25,6 +25,8 @@ public:
     engine::WeakRef<TowerDefense::Character> character;
     // World units above the character's position.
     float healthBarCorrection = 1;
+    // World units between the top of the owner's body box and its bar.
+    static constexpr float HEAD_ROOM = 0.3f;
     // The bar belongs to a sub-tower, which places it itself.
     bool isTowerHealth = false;
     engine::WeakRef<TowerDefense::SubTower> tower;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "battle/MonsterData.h"
+#include "engine/World.h"
 #include "engine/tween/Tweens.h"
+#include "ui/BossEncounterUI.h"
 
 namespace Quarlow::UI {
 
@@ -24,6 +26,10 @@ void NewMonsterEncounterUI::OnEvent(NewMonsterUIEvent eventType) {
 
 void NewMonsterEncounterUI::ShowNext() {
     if (isShowing || monsterDatas.empty()) return;
+    // The boss banner has the screen; it hands it back when it goes.
+    if (const BossEncounterUI* boss = engine::World::Current().FindObjectOfType<BossEncounterUI>();
+        boss && boss->IsShowing())
+        return;
     isShowing = true;
     if (const TowerDefense::MonsterData* data = monsterDatas.front()) {
         if (engine::Image* icon = monsterIcon.Get()) icon->sprite = data->MonsterIcon;

@@ -32,6 +32,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnEvent(NewMonsterUIEvent eventType) override;
+    // The oldest waiting kind, unless a banner is on show.
+    void ShowWaiting() { ShowNext(); }
 
 private:
     void ShowNext();

@@ -4,7 +4,12 @@
 
 namespace Quarlow::UI {
 
+void WaveBarUI::Start() {
+    if (engine::Image* bar = timerBar.Get(); bar && !reported_) bar->SetFillAmount(0);
+}
+
 void WaveBarUI::UpdateTimer(float currentTime, float bossTime) {
+    reported_ = true;
     if (engine::Image* bar = timerBar.Get())
         bar->SetFillAmount(bossTime > 0 ? currentTime / bossTime : 1.0f);
     if (isPlayAnim || currentTime < bossTime) return;

@@ -15,8 +15,13 @@ public:
     engine::WeakRef<engine::GameObject> bossIcon;
     bool isPlayAnim = false;
 
+    // Empty until the spawner's first report: no time has passed before the first wave.
+    void Start() override;
     void UpdateTimer(float currentTime, float bossTime) override;
     void DisableBar() override;
+
+private:
+    bool reported_ = false;
 };
 
 }  // namespace Quarlow::UI

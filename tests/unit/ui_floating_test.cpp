@@ -10,6 +10,7 @@
 #include "engine/Camera.h"
 #include "engine/World.h"
 #include "engine/content/ContentDatabase.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Widgets.h"
 #include "ui/CharacterHealthBar.h"
 #include "ui/HealthBarManager.h"
@@ -135,6 +136,24 @@ TEST_F(FloatingTest, BarFillsFromHealthAndFollowsItsCharacterThroughTheCamera) {
     placed = Quarlow::UI::CanvasPointOf(bar->gameObject());
     EXPECT_FLOAT_EQ(placed.x, Projected({-3, 1, 0}).x);
     EXPECT_FLOAT_EQ(placed.y, Projected({-3, 1, 0}).y);
+}
+
+TEST_F(FloatingTest, ABarRidesAboveItsOwnersBodyWhenTheBodyIsTallerThanTheCorrection) {
+    // A boss-sized body, 2.4 tall from its feet: the authored 1 would cross its face.
+    Character* boss = Spawn({2, 1, 0});
+    auto* body = boss->gameObject()->AddComponent<engine::BoxCollider>();
+    body->size = {1.6f, 2.4f};
+    body->offset = {0, 1.2f};
+    const float above = 2.4f + CharacterHealthBar::HEAD_ROOM;
+    Vec2 placed = Quarlow::UI::CanvasPointOf(bars->GetHealthBar(boss)->gameObject());
+    EXPECT_FLOAT_EQ(placed.y, Projected({2, 1 + above, 0}).y);
+    // A small body keeps the authored correction.
+    Character* imp = Spawn({-2, 0, 0});
+    auto* small = imp->gameObject()->AddComponent<engine::BoxCollider>();
+    small->size = {0.5f, 0.4f};
+    small->offset = {0, 0.2f};
+    placed = Quarlow::UI::CanvasPointOf(bars->GetHealthBar(imp)->gameObject());
+    EXPECT_FLOAT_EQ(placed.y, Projected({-2, 1, 0}).y);
 }
 
 TEST_F(FloatingTest, BarsOfMissingOrVanishedOwnersHideThemselves) {

@@ -195,6 +195,38 @@ TEST_F(NewMonsterBanner, KindsMetDuringADisplayQueueOnceAndWaitForTheNextEvent) 
     EXPECT_EQ(banner->monsterDatas, (std::vector<const MonsterData*>{&bat, &orc}));
 }
 
+TEST_F(NewMonsterBanner, TakesTurnsWithTheBossBanner) {
+    auto* boss = Widget<BossEncounterUI>("BossBanner");
+    auto* bossPanel = GameObject::Create("Panel", boss->gameObject());
+    bossPanel->SetActive(false);
+    boss->bossUIObject = bossPanel;
+    boss->monsterName = Widget<engine::Text>("Name", boss->gameObject());
+    MonsterData warlord;
+    warlord.MonsterName = "Warlord";
+
+    // The boss is a new kind too: both events come at its arrival, the new kind's first.
+    NewMonsterUIEvent::Trigger(&warlord);
+    BossEncounterUIEvent::Trigger(&warlord);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(bossPanel->activeSelf());
+    Seconds(2.9f);
+    EXPECT_FALSE(bossPanel->activeSelf());
+    Seconds(0.2f);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(bossPanel->activeSelf());
+    EXPECT_EQ(boss->monsterName->text, "Warlord");
+
+    // A kind met while the boss is on show waits for the boss banner to go, then slides in.
+    NewMonsterUIEvent::Trigger(&bat);
+    EXPECT_FALSE(panel->activeSelf());
+    Seconds(1.7f);
+    EXPECT_FALSE(panel->activeSelf());
+    Seconds(0.3f);
+    EXPECT_FALSE(bossPanel->activeSelf());
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(banner->monsterName->text, "Bat");
+}
+
 TEST_F(HudTest, WaveBarFillsTowardTheBossAndPulsesItsIconOnce) {
     auto* bar = Widget<WaveBarUI>("WaveBar");
     bar->timerBar = Widget<engine::Image>("Fill", bar->gameObject());
@@ -216,6 +248,18 @@ TEST_F(HudTest, WaveBarFillsTowardTheBossAndPulsesItsIconOnce) {
 
     bar->DisableBar();
     EXPECT_FALSE(bar->gameObject()->activeSelf());
+}
+
+TEST_F(HudTest, WaveBarIsEmptyBeforeTheFirstWave) {
+    // The bar's authored fill is whole; the spawner reports only once the waves start.
+    auto* bar = Widget<WaveBarUI>("WaveBar");
+    bar->timerBar = Widget<engine::Image>("Fill", bar->gameObject());
+    ASSERT_FLOAT_EQ(bar->timerBar->fillAmount, 1);
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar->timerBar->fillAmount, 0);
+    bar->UpdateTimer(60, 120);
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar->timerBar->fillAmount, 0.5f);
 }
 
 struct TowerHud : HudTest {
@@ -318,6 +362,17 @@ TEST_F(TowerHud, TowerBarsShowHealthLevelAndExp) {
     UpdateEXPUIEvent::Trigger();
     EXPECT_EQ(exp->levelText->text, "3");
     EXPECT_FLOAT_EQ(exp->expBar->fillAmount, 50.0f / CommonFunction::GetRequiredEXP(2));
+}
+
+TEST_F(TowerHud, TheFallenTowersBarReadsZeroNotBelow) {
+    auto* health = Widget<BaseHealthBar>("TowerHealth");
+    health->baseTower = tower;
+    health->healthBarImage = Widget<engine::Image>("Fill", health->gameObject());
+    health->healthText = Widget<engine::Text>("Text", health->gameObject());
+    tower->Attacked(206);  // more than the 200 it has
+    Frames(1);
+    EXPECT_EQ(health->healthText->text, "0/200");
+    EXPECT_FLOAT_EQ(health->healthBarImage->fillAmount, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/content/LayoutRule.h"
 #include "engine/render/LookTable.h"
 #include "match/MatchContent.h"
+#include "match/StageBackdrop.h"
 #include "services/AudioManager.h"
 #include "services/BuildSettings.h"
 #include "services/SoundRecipeCheck.h"
@@ -29,7 +30,10 @@ int RunDataCommand(const Cli& cli) {
         &Quarlow::TowerDefense::CheckSlotSkills, &Quarlow::TowerDefense::CheckMatchScenes,
         &engine::content::CheckLayouts,
         // The settings are no asset, but a folder without them plays and never saves.
-        [root](const engine::content::ContentDatabase&) { return BuildSettings::Check(root); }};
+        [root](const engine::content::ContentDatabase&) { return BuildSettings::Check(root); },
+        [root](const engine::content::ContentDatabase& db) {
+            return Quarlow::TowerDefense::CheckStageBackdrops(root, db);
+        }};
     const int problems = engine::content::Check(root, std::cout, rules);
     // The window's looks are not content the loader reads, so they are checked on their own.
     int lookProblems = 0;

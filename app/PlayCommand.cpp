@@ -19,6 +19,7 @@
 #include "app/MatchRunner.h"
 #include "app/PlayStress.h"
 #include "app/SimPolicy.h"
+#include "app/StageLook.h"
 #include "core/GameData.h"
 #include "core/IngameGlobalData.h"
 #include "core/PlayerResources.h"
@@ -518,6 +519,7 @@ struct Front {
     engine::PointerInput& input;
     engine::SdlHaptics& motor;
     UiDump& dump;
+    StageLook& stage;
 };
 
 // One match in the window, a frame at a time: input, stepping, drawing, capture, pacing.
@@ -710,6 +712,9 @@ private:
         if (anchors && anchors->GroundTransform)
             renderer.groundY = anchors->GroundTransform->position().y;
         if (anchors && anchors->SkyTransform) renderer.sky = anchors->SkyTransform->gameObject();
+        f_.stage.Frame();
+        renderer.backdrop = f_.stage.backdrop();
+        renderer.bossSky = f_.stage.boss();
         int width = 0, height = 0;
         f_.window.DrawableSize(width, height);
         renderer.Draw(session_.world(), width, height);
@@ -830,6 +835,8 @@ int RunPlayCommand(const Cli& cli) {
     session.LoadContent(options.match.dataDir);
     if (policy && !policy->KnowsItsSkills(session.content(), &error)) return Usage(error);
     renderer.motion = &session.world().System<engine::MotionHistory>();
+    StageLook stage(session.world(), options.match.dataDir, looks);
+    renderer.marks = &stage.marks();
     engine::SdlHaptics& motor = InstallDevices(session, options.match.dataDir);
     if (options.debug) DebugTools::SetEnabled(true);
     int drawableWidth = 0, drawableHeight = 0;
@@ -850,7 +857,7 @@ int RunPlayCommand(const Cli& cli) {
             return 1;
         }
 
-    PlayLoop loop(options, session, {*window, renderer, input, motor, dump}, stress, policy);
+    PlayLoop loop(options, session, {*window, renderer, input, motor, dump, stage}, stress, policy);
     const int exitCode = loop.Run();
     session.Quit();
     dump.Line("closed");

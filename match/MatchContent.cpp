@@ -99,6 +99,7 @@ void Describe(engine::content::Schema<StageInfo>& s) {
     s.Field("StageId", &StageInfo::StageId).Required().Min(0);
     s.Field("StageName", &StageInfo::StageName);
     s.Field("StageImage", &StageInfo::StageImage);
+    s.Field("Backdrop", &StageInfo::Backdrop);
     s.Field("LevelsInStage", &StageInfo::LevelsInStage).NonEmpty();
 }
 

@@ -19,17 +19,20 @@ StageLook::StageLook(engine::World& world, const std::string& dataDir, engine::L
 
 void StageLook::Frame() {
     const std::string& scene = world_.scenes().activeSceneName();
-    if (scene != scene_) {
+    const bool tutorial = scene == STATIC_VALUE::TUTORIAL_SCENE;
+    const bool inMatch = tutorial || scene == STATIC_VALUE::GAMEPLAY_SCENE;
+    // "Next" and "Replay" load the same scene again: the level chosen tells them apart.
+    Quarlow::TowerDefense::BackdropChoice choice;
+    if (inMatch)
+        if (const GameData* data = GameData::Instance.Get())
+            choice = Quarlow::TowerDefense::ChooseBackdrop(data->Stage, data->SelectedMode,
+                                                           data->SelectedStage, data->SelectedLevel,
+                                                           tutorial);
+    if (scene != scene_ || inMatch != inMatch_ || !(choice == choice_)) {
+        if (scene != scene_) effects_.Reset();
         scene_ = scene;
-        effects_.Reset();
-        const bool tutorial = scene == STATIC_VALUE::TUTORIAL_SCENE;
-        choice_ = {};
-        inMatch_ = tutorial || scene == STATIC_VALUE::GAMEPLAY_SCENE;
-        if (inMatch_)
-            if (const GameData* data = GameData::Instance.Get())
-                choice_ = Quarlow::TowerDefense::ChooseBackdrop(data->Stage, data->SelectedMode,
-                                                                data->SelectedStage,
-                                                                data->SelectedLevel, tutorial);
+        inMatch_ = inMatch;
+        choice_ = choice;
         backdrop_ = table_.Find(choice_.name);
         if (!choice_.name.empty() && !backdrop_)
             engine::Log::Warning("no backdrop \"" + choice_.name + "\"; the plain sky is drawn");

@@ -75,7 +75,7 @@ void SdlFightMarks::DrawBursts(SdlSceneRenderer& r, const Camera& camera) {
             MainColors(r.looks ? r.looks->Find(b.look) : nullptr, r.figureColor);
         // A pale puff that swells and thins.
         Color puff = Color::Lerp(colors[0], {1, 1, 1, 1}, 0.55f);
-        puff.a = 0.45f * (1 - t);
+        puff.a = 0.55f * (1 - t);
         const float radius = b.size * unit * (0.25f + 0.55f * t);
         r.batch_.Ellipse(c, {radius, 0}, {0, -radius * 0.8f}, puff);
         // Bits flung out and falling.
@@ -87,7 +87,7 @@ void SdlFightMarks::DrawBursts(SdlSceneRenderer& r, const Camera& camera) {
             const Vec2 at = c + Vec2{x * unit, -y * unit};
             Color col = colors[static_cast<std::size_t>(i % 3)];
             col.a *= 1 - t * t;
-            const float half = std::max(1.0f, b.size * unit * 0.07f * (1 - 0.6f * t));
+            const float half = std::max(1.0f, b.size * unit * 0.09f * (1 - 0.6f * t));
             r.batch_.Rect({at.x - half, at.y - half, 2 * half, 2 * half}, col);
         }
     }

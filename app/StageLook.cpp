@@ -4,6 +4,7 @@
 #include "core/StaticValue.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "match/MonsterSpawner.h"
 
 namespace brindle_app {
 
@@ -24,10 +25,16 @@ void StageLook::Frame() {
     // "Next" and "Replay" load the same scene again: the level chosen tells them apart.
     Quarlow::TowerDefense::BackdropChoice choice;
     if (inMatch)
-        if (const GameData* data = GameData::Instance.Get())
-            choice = Quarlow::TowerDefense::ChooseBackdrop(data->Stage, data->SelectedMode,
-                                                           data->SelectedStage, data->SelectedLevel,
-                                                           tutorial);
+        if (const GameData* data = GameData::Instance.Get()) {
+            // The game data names the campaign; else the spawner's, as the match itself reads.
+            const Quarlow::TowerDefense::StageData* campaign = data->Stage;
+            if (!campaign)
+                if (const auto* spawner =
+                        world_.FindObjectOfType<Quarlow::TowerDefense::MonsterSpawner>(true))
+                    campaign = spawner->stageData;
+            choice = Quarlow::TowerDefense::ChooseBackdrop(
+                campaign, data->SelectedMode, data->SelectedStage, data->SelectedLevel, tutorial);
+        }
     if (scene != scene_ || inMatch != inMatch_ || !(choice == choice_)) {
         if (scene != scene_) effects_.Reset();
         scene_ = scene;

@@ -9,9 +9,11 @@
 
 #include "GameplayFixture.h"
 #include "app/FightEffects.h"
+#include "app/StageLook.h"
 #include "battle/Tower.h"
 #include "engine/Figure.h"
 #include "engine/render/FightMarks.h"
+#include "engine/render/LookTable.h"
 #include "skills/SkillsContent.h"
 #include "support/FixtureFiles.h"
 
@@ -109,6 +111,44 @@ TEST_F(FightEffectsTest, BlowsOnTheTowerShakeAndFlashItAndTheFallenTowerLiesInRu
     // A new match starts with a standing tower.
     effects.Reset();
     EXPECT_FALSE(marks.Ruined(figure));
+}
+
+}  // namespace
+
+namespace {
+
+using Quarlow::TowerDefense::GameMode;
+
+// The window's choice of backdrop as matches follow one another in the same scene.
+class StageLookTest : public GameplayFixture {};
+
+TEST_F(StageLookTest, EachMatchIsDrawnOverItsStagesBackdropTheLastLevelUnderTheBossSky) {
+    nlohmann::json stages = fixture_files::Json("gameplay/assets/stages.json");
+    stages["data"]["StageInfos"][0]["Backdrop"] = "meadow";
+    ASSERT_TRUE(LoadContent({FixtureDir()}, {{"assets/stages.json", stages.dump()}}));
+    engine::LookTable looks;
+    ASSERT_TRUE(looks.LoadDirectory(FixtureDir("backdrops") + "/art/looks"));
+    brindle_app::StageLook look(world(), FixtureDir("backdrops"), looks);
+    look.Frame();
+    EXPECT_EQ(look.backdrop(), nullptr) << "no match, no backdrop";
+
+    StartMatch(GameMode::Campaign, 0, 0);
+    look.Frame();
+    ASSERT_NE(look.backdrop(), nullptr);
+    EXPECT_EQ(look.backdrop(), look.table().Find("meadow"));
+    EXPECT_FALSE(look.boss());
+
+    // "Next" loads the same scene for the stage's last level.
+    ASSERT_EQ(session().StartMatch({GameMode::Campaign, 0, 1, "Gameplay"}), "");
+    look.Frame();
+    EXPECT_EQ(look.backdrop(), look.table().Find("meadow"));
+    EXPECT_TRUE(look.boss());
+
+    ASSERT_EQ(session().StartMatch({GameMode::Endless, 0, 0, "Gameplay"}), "");
+    look.Frame();
+    EXPECT_EQ(look.backdrop(), look.table().Find("endless"));
+    EXPECT_NE(look.backdrop(), nullptr);
+    EXPECT_FALSE(look.boss());
 }
 
 }  // namespace

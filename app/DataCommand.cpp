@@ -13,6 +13,7 @@
 #include "engine/render/LookTable.h"
 #include "engine/render/SpriteColours.h"
 #include "match/MatchContent.h"
+#include "match/StageBackdrop.h"
 #include "services/AudioManager.h"
 #include "services/BuildSettings.h"
 #include "services/SoundRecipeCheck.h"
@@ -54,7 +55,10 @@ int RunDataCommand(const Cli& cli) {
                 awaited);
         },
         // The settings are no asset, but a folder without them plays and never saves.
-        [root](const engine::content::ContentDatabase&) { return BuildSettings::Check(root); }};
+        [root](const engine::content::ContentDatabase&) { return BuildSettings::Check(root); },
+        [root](const engine::content::ContentDatabase& db) {
+            return Quarlow::TowerDefense::CheckStageBackdrops(root, db);
+        }};
     const int problems = engine::content::Check(root, std::cout, rules);
     int lookProblems = 0;
     if (haveLooks) {

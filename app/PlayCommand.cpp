@@ -20,7 +20,9 @@
 #include "app/PlayStress.h"
 #include "app/ScreenWalk.h"
 #include "app/SimPolicy.h"
+#include "app/StageLook.h"
 #include "app/TextFile.h"
+#include "core/ComfortSettings.h"
 #include "core/GameData.h"
 #include "core/IngameGlobalData.h"
 #include "core/PlayerResources.h"
@@ -483,6 +485,7 @@ struct Front {
     engine::PointerInput& input;
     engine::SdlHaptics& motor;
     UiDump& dump;
+    StageLook& stage;
 };
 
 // One match in the window, a frame at a time: input, stepping, drawing, capture, pacing.
@@ -681,6 +684,13 @@ private:
         if (anchors && anchors->GroundTransform)
             renderer.groundY = anchors->GroundTransform->position().y;
         if (anchors && anchors->SkyTransform) renderer.sky = anchors->SkyTransform->gameObject();
+        f_.stage.Frame();
+        renderer.backdrop = f_.stage.backdrop();
+        renderer.bossSky = f_.stage.boss();
+        // The player's comfort settings: less shake and no flashes when they ask.
+        const ComfortSettings comfort = ComfortSettings::Current();
+        renderer.flashStrength = comfort.flashStrength();
+        renderer.shakeStrength = comfort.shakeStrength();
         int width = 0, height = 0;
         f_.window.DrawableSize(width, height);
         renderer.Draw(session_.world(), width, height);
@@ -810,6 +820,8 @@ int RunPlayCommand(const Cli& cli) {
     session.LoadContent(options.match.dataDir);
     if (policy && !policy->KnowsItsSkills(session.content(), &error)) return Usage(error);
     renderer.motion = &session.world().System<engine::MotionHistory>();
+    StageLook stage(session.world(), options.match.dataDir, looks);
+    renderer.marks = &stage.marks();
     engine::SdlHaptics& motor = InstallDevices(session, options.match.dataDir);
     if (options.debug) DebugTools::SetEnabled(true);
     int drawableWidth = 0, drawableHeight = 0;
@@ -834,7 +846,7 @@ int RunPlayCommand(const Cli& cli) {
     if (!options.walkFile.empty())
         walk.emplace(std::move(walkScreens), options.shotDir,
                      [&dump](const std::string& line) { dump.Line(line); });
-    PlayLoop loop(options, session, {*window, renderer, input, motor, dump}, stress, policy,
+    PlayLoop loop(options, session, {*window, renderer, input, motor, dump, stage}, stress, policy,
                   walk ? &*walk : nullptr);
     int exitCode = loop.Run();
     if (walk && walk->failures() > 0) exitCode = 1;

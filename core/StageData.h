@@ -12,6 +12,8 @@ struct StageInfo {
     int StageId = 0;
     std::string StageName;
     std::string StageImage;
+    // The backdrop the stage's matches are drawn over (art/backdrops/<name>.json).
+    std::string Backdrop;
     std::vector<LevelInfo> LevelsInStage;
 };
 

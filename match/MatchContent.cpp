@@ -100,6 +100,7 @@ void Describe(engine::content::Schema<StageInfo>& s) {
     s.Field("StageId", &StageInfo::StageId).Required().Min(0);
     s.Field("StageName", &StageInfo::StageName);
     s.Field("StageImage", &StageInfo::StageImage).Picture();
+    s.Field("Backdrop", &StageInfo::Backdrop);
     s.Field("LevelsInStage", &StageInfo::LevelsInStage).NonEmpty();
 }
 

@@ -13,9 +13,12 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/backend/sdl/SdlBackdrop.h"
+#include "engine/backend/sdl/SdlFightMarks.h"
 #include "engine/backend/sdl/SdlText.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
+#include "engine/render/FightMarks.h"
 #include "engine/render/LookTable.h"
 #include "engine/render/MotionHistory.h"
 #include "engine/render/RadialFill.h"
@@ -175,6 +178,13 @@ bool SdlSceneRenderer::DrawCached(const Look& look, const std::string& animation
             batch_.Flush();
             SDL_SetRenderTarget(renderer_, nullptr);
             SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+            // Blending into the clear picture left its colours multiplied by their alpha: blit
+            // it as such, or a see-through shape shows darker than drawn directly.
+            static const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+                SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+            c.premultiplied = SDL_SetTextureBlendMode(c.texture, premultiplied) == 0;
+            if (!c.premultiplied) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
         }
         it = lookCache_.emplace(key, c).first;
     }
@@ -186,8 +196,10 @@ bool SdlSceneRenderer::DrawCached(const Look& look, const std::string& animation
     const SDL_FRect dst{std::round(p.origin.x - c.origin.x), std::round(p.origin.y - c.origin.y),
                         static_cast<float>(c.width), static_cast<float>(c.height)};
     auto channel = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255); };
-    SDL_SetTextureColorMod(c.texture, channel(p.tint.r), channel(p.tint.g), channel(p.tint.b));
-    SDL_SetTextureAlphaMod(c.texture, channel(p.tint.a * p.alpha));
+    const float a = p.tint.a * p.alpha, k = c.premultiplied ? a : 1;
+    SDL_SetTextureColorMod(c.texture, channel(p.tint.r * k), channel(p.tint.g * k),
+                           channel(p.tint.b * k));
+    SDL_SetTextureAlphaMod(c.texture, channel(a));
     SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
     return true;
 }
@@ -223,7 +235,7 @@ void SdlSceneRenderer::Collect(GameObject& object, std::vector<GameObject*>& out
 }
 
 Vec2 SdlSceneRenderer::WorldToDrawable(const Camera& camera, Vec3 world) const {
-    const Vec3 screen = camera.WorldToScreenPoint(world);
+    const Vec3 screen = camera.WorldToScreenPoint(world + Vec3{shake_.x, shake_.y, 0});
     const float sx = camera.pixelWidth > 0 ? layout_.reference.x / camera.pixelWidth : 1.0f;
     const float sy = camera.pixelHeight > 0 ? layout_.reference.y / camera.pixelHeight : 1.0f;
     return layout_.ToDrawable({screen.x * sx, screen.y * sy});
@@ -303,7 +315,7 @@ SDL_Texture* SdlSceneRenderer::Art(const std::string& name) {
 void SdlSceneRenderer::DrawLook(const Look& look, const std::string& name,
                                 const std::string& animation, const Placement& p) {
     auto map = [&](Vec2 v) { return p.origin + p.unitX * v.x + p.unitY * v.y; };
-    if (SDL_Texture* texture = Art(name)) {
+    if (SDL_Texture* texture = p.flash > 0 ? nullptr : Art(name)) {
         batch_.Flush();
         const Vec2 c = map(look.imageCenter);
         const float w = p.unitX.Length() * look.imageSize.x;
@@ -321,10 +333,11 @@ void SdlSceneRenderer::DrawLook(const Look& look, const std::string& name,
                           mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         return;
     }
-    if (DrawCached(look, animation, p)) return;
+    if (p.flash <= 0 && DrawCached(look, animation, p)) return;
     for (const LookShape& s : look.shapes) {
         if (!look.ShapeShown(s, animation)) continue;
         Color c = Tint(s.color, p.tint);
+        if (p.flash > 0) c = Color::Lerp(c, {1, 1, 1, c.a}, p.flash);
         c.a *= p.alpha;
         if (c.a <= 0.004f) continue;
         switch (s.kind) {
@@ -385,6 +398,15 @@ bool SdlSceneRenderer::DrawFigure(const Camera& camera, GameObject& object, cons
     Placement p = Place(camera, object, pose.offset, pose.rotation, pose.scale, flip, turn);
     p.tint = figure.color;
     p.alpha = pose.alpha;
+    if (marks) {
+        if (marks->Hidden(object.InstanceId())) return true;
+        if (marks->Ruined(object.InstanceId())) {
+            SdlFightMarks::DrawRuin(*this, *look, animation, p);
+            return true;
+        }
+        p.flash = 0.85f * std::clamp(flashStrength, 0.0f, 1.0f) *
+                  marks->FlashAt(object.InstanceId(), markTime_);
+    }
     DrawLook(*look, name, animation, p);
     return true;
 }
@@ -619,6 +641,8 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
     alpha_ = std::clamp(static_cast<float>(world.clock().accumulator / Clock::FIXED_DELTA_TIME),
                         0.0f, 1.0f);
     seconds_ = world.clock().time;
+    markTime_ = world.clock().unscaledTime;
+    shake_ = marks ? marks->ShakeAt(markTime_) * std::clamp(shakeStrength, 0.0f, 1.0f) : Vec2{};
     batch_.ResetCount();
     texts_.clear();
     if (iconsDir_ != artDir) {
@@ -647,18 +671,23 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
              static_cast<int>(std::lround(reference.y * layout_.scale))};
     SDL_RenderSetClipRect(renderer_, &area_);
 
-    Color skyNow = skyColor;
+    Color skyTint{1, 1, 1, 1};
     if (sky && !sky->IsDestroyed()) {
         const Figure* f = sky->GetComponent<Figure>();
         for (const auto& child : sky->children())
             if (!f) f = child->GetComponent<Figure>();
-        if (f && f->enabled()) skyNow = Tint(skyColor, f->color);
+        if (f && f->enabled()) skyTint = f->color;
     }
+    const Color skyNow = Tint(skyColor, skyTint);
     // The sky darkens toward the top.
     const SDL_FRect whole{static_cast<float>(area_.x), static_cast<float>(area_.y),
                           static_cast<float>(area_.w), static_cast<float>(area_.h)};
-    batch_.Rect(whole, skyNow);
-    batch_.Rect({whole.x, whole.y, whole.w, whole.h * 0.3f}, Darker(skyNow, 0.9f));
+    if (backdrop) {
+        SdlBackdrop::DrawSky(*this, *backdrop, whole, skyTint);
+    } else {
+        batch_.Rect(whole, skyNow);
+        batch_.Rect({whole.x, whole.y, whole.w, whole.h * 0.3f}, Darker(skyNow, 0.9f));
+    }
 
     widgets_.clear();
     drawnWorld_.clear();
@@ -672,8 +701,14 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
         }
     }
     if (const Camera* camera = Camera::main()) {
-        DrawGround(*camera, drawableWidth);
+        if (backdrop) {
+            SdlBackdrop::DrawLayers(*this, *camera, *backdrop);
+            if (groundY) SdlBackdrop::DrawGround(*this, *camera, *backdrop, *groundY);
+        } else {
+            DrawGround(*camera, drawableWidth);
+        }
         for (GameObject* o : drawnWorld_) DrawWorldObject(*camera, *o);
+        SdlFightMarks::DrawBursts(*this, *camera);
     } else {
         drawnWorld_.clear();
     }

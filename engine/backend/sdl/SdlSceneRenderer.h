@@ -16,7 +16,9 @@
 
 namespace engine {
 
+struct Backdrop;
 class Camera;
+class FightMarks;
 class Figure;
 class GameObject;
 class Look;
@@ -81,6 +83,14 @@ public:
     std::optional<float> groundY;
     // The sky: a figure below it gives the sky its colour (and is not drawn itself).
     GameObject* sky = nullptr;
+    // The stage's sky, layers and ground; none: the plain sky and ground colours.
+    const Backdrop* backdrop = nullptr;
+    bool bossSky = false;
+    // Flashes, bursts, ruins and the shake to show, on the world clock's real time.
+    const FightMarks* marks = nullptr;
+    // 0..1 of the hit flashes and of the screen's shake that are shown.
+    float flashStrength = 1;
+    float shakeStrength = 1;
 
     void Draw(World& world, int drawableWidth, int drawableHeight);
     // The layout of the last frame drawn.
@@ -97,12 +107,16 @@ public:
     static std::string BaseName(const std::string& objectName);
 
 private:
+    friend class SdlBackdrop;
+    friend class SdlFightMarks;
+
     struct Placement {
         Vec2 origin;  // drawable pixels
         Vec2 unitX;   // drawable pixels of one local unit along x, after the pose
         Vec2 unitY;
         Color tint;
         float alpha = 1;
+        float flash = 0;  // share of white mixed in
     };
 
     void Collect(GameObject& object, std::vector<GameObject*>& out) const;
@@ -141,11 +155,14 @@ private:
     SDL_Rect area_{};
     float alpha_ = 1;
     double seconds_ = 0;
+    double markTime_ = 0;
+    Vec2 shake_{};                             // world units, this frame
     std::map<std::string, SDL_Texture*> art_;  // null: looked for, not there
     struct CachedLook {
         SDL_Texture* texture = nullptr;
         Vec2 origin{};  // the look's origin in the picture, pixels
         int width = 0, height = 0;
+        bool premultiplied = false;
     };
     std::map<std::tuple<const Look*, std::uint64_t, bool, int, int>, CachedLook> lookCache_;
     std::vector<GameObject*> widgets_;

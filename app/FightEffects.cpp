@@ -1,0 +1,100 @@
+#include "app/FightEffects.h"
+
+#include <algorithm>
+
+#include "battle/Monster.h"
+#include "battle/Tower.h"
+#include "core/GameEventManager.h"
+#include "engine/Figure.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/FightMarks.h"
+
+namespace brindle_app {
+
+using Quarlow::TowerDefense::Monster;
+using Quarlow::TowerDefense::Tower;
+
+FightEffects::FightEffects(engine::FightMarks& marks, const engine::World& world)
+    : marks_(marks), world_(world) {
+    GameEventManager::AddListener<MonsterKilledEvent>(this);
+    GameEventManager::AddListener<TowerLossHealthEvent>(this);
+    GameEventManager::AddListener<PlayerTowerDestroyedEvent>(this);
+    GameEventManager::AddListener<BossKilledEvent>(this);
+}
+
+FightEffects::~FightEffects() {
+    GameEventManager::RemoveListener<MonsterKilledEvent>(this);
+    GameEventManager::RemoveListener<TowerLossHealthEvent>(this);
+    GameEventManager::RemoveListener<PlayerTowerDestroyedEvent>(this);
+    GameEventManager::RemoveListener<BossKilledEvent>(this);
+}
+
+double FightEffects::Now() const {
+    return world_.clock().unscaledTime;
+}
+
+void FightEffects::Reset() {
+    marks_.Clear();
+    health_.clear();
+}
+
+void FightEffects::Update() {
+    const double now = Now();
+    marks_.Expire(now);
+    // A figure whose health fell since the last look was struck.
+    auto watch = [&](const engine::Figure* figure, int health) {
+        if (!figure) return;
+        const std::uint64_t id = figure->gameObject()->InstanceId();
+        auto [it, added] = health_.try_emplace(id, health);
+        if (!added && health < it->second) marks_.Flash(id, now);
+        it->second = health;
+    };
+    for (Monster* m : world_.FindObjectsOfType<Monster>())
+        if (!m->isDead) watch(m->skeleton, m->Health());
+    for (Tower* t : world_.FindObjectsOfType<Tower>()) {
+        watch(t->skeleton, t->towerStats.Health);
+        if (!t->isDestroyed && t->towerStats.Health > 0) continue;
+        // The building lies in ruins; its hero is gone from the top.
+        if (t->skeleton) marks_.Ruin(t->skeleton->gameObject()->InstanceId());
+        if (t->heroSkeleton) marks_.Hide(t->heroSkeleton->gameObject()->InstanceId());
+    }
+    // Pooled objects come back under the same id; a table of the gone ones would only grow.
+    if (health_.size() > 4096) health_.clear();
+}
+
+void FightEffects::OnEvent(MonsterKilledEvent e) {
+    Monster* m = e.killedCharacter;
+    if (!m || m->IsDestroyed()) return;
+    engine::Vec3 at = m->transform().position();
+    float size = 0.8f;
+    const engine::BoxCollider* body = nullptr;
+    for (const engine::BoxCollider* box : m->gameObject()->GetComponents<engine::BoxCollider>())
+        if (!body && box->enabled()) body = box;
+    if (body) {
+        const engine::Aabb b = body->bounds();
+        at = {(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f, at.z};
+        size = std::clamp(std::max(b.max.x - b.min.x, b.max.y - b.min.y), 0.4f, 3.0f);
+    }
+    std::string look;
+    if (m->skeleton)
+        look = m->skeleton->skin.empty() && !m->skeleton->skins.empty() ? m->skeleton->skins.front()
+                                                                        : m->skeleton->skin;
+    marks_.AddBurst({at.x, at.y}, look, size, Now());
+    if (m->skeleton) health_.erase(m->skeleton->gameObject()->InstanceId());
+}
+
+void FightEffects::OnEvent(TowerLossHealthEvent) {
+    marks_.Shake(TOWER_HIT_SHAKE, Now());
+}
+
+void FightEffects::OnEvent(PlayerTowerDestroyedEvent) {
+    marks_.Shake(TOWER_FALL_SHAKE, Now());
+}
+
+void FightEffects::OnEvent(BossKilledEvent) {
+    marks_.Shake(BOSS_FALL_SHAKE, Now());
+}
+
+}  // namespace brindle_app

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "core/Events.h"
+#include "core/GameEventListener.h"
+
+namespace engine {
+class FightMarks;
+class World;
+}  // namespace engine
+
+namespace brindle_app {
+
+// Turns the fight's notices into marks on the picture: a struck monster or tower flashes (its
+// health fell since the last frame), a monster's death leaves a burst, a fallen tower lies in
+// ruins, and blows on the tower and a boss's fall shake the screen. It only reads the fight.
+class FightEffects : public GameEventListener<MonsterKilledEvent>,
+                     public GameEventListener<TowerLossHealthEvent>,
+                     public GameEventListener<PlayerTowerDestroyedEvent>,
+                     public GameEventListener<BossKilledEvent> {
+public:
+    static constexpr float TOWER_HIT_SHAKE = 0.06f;
+    static constexpr float TOWER_FALL_SHAKE = 0.4f;
+    static constexpr float BOSS_FALL_SHAKE = 0.3f;
+
+    // `now` gives the time the marks are made at (the renderer's clock).
+    FightEffects(engine::FightMarks& marks, const engine::World& world);
+    ~FightEffects() override;
+    FightEffects(const FightEffects&) = delete;
+    FightEffects& operator=(const FightEffects&) = delete;
+
+    // Once a frame, before drawing.
+    void Update();
+    // A new match: nothing carries over.
+    void Reset();
+
+    void OnEvent(MonsterKilledEvent e) override;
+    void OnEvent(TowerLossHealthEvent e) override;
+    void OnEvent(PlayerTowerDestroyedEvent e) override;
+    void OnEvent(BossKilledEvent e) override;
+
+private:
+    double Now() const;
+
+    engine::FightMarks& marks_;
+    const engine::World& world_;
+    std::unordered_map<std::uint64_t, int> health_;  // by the figure's object
+};
+
+}  // namespace brindle_app

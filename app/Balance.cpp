@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -12,6 +13,7 @@
 #include <tuple>
 
 #include "app/MatchRunner.h"
+#include "app/PlayerProfile.h"
 #include "app/Replay.h"
 #include "core/DamageLedger.h"
 #include "engine/content/ContentDatabase.h"
@@ -125,7 +127,75 @@ Json SweepJson(const BalanceSweep& s) {
     return j;
 }
 
+// "11-20" or "7": the first and last level; false on anything else.
+bool ParseLevelRange(const std::string& text, int& first, int& last) {
+    const std::size_t dash = text.find('-');
+    try {
+        std::size_t used = 0;
+        first = std::stoi(text.substr(0, dash), &used);
+        if (used != (dash == std::string::npos ? text.size() : dash)) return false;
+        last = first;
+        if (dash != std::string::npos) {
+            const std::string rest = text.substr(dash + 1);
+            last = std::stoi(rest, &used);
+            if (used != rest.size()) return false;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return first >= 1 && last >= first;
+}
+
 }  // namespace
+
+bool ProfilesByLevel(const BalanceSweep& sweep, const std::string& dataDir,
+                     std::map<int, std::string>& byLevel, std::string& error) {
+    byLevel.clear();
+    if (sweep.profile != BalanceSweep::BY_LEVEL) {
+        for (int level : sweep.levels) byLevel[level] = sweep.profile;
+        return true;
+    }
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(dataDir) / "profiles";
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") files.push_back(it->path());
+    if (ec) {
+        error = "the profiles cannot be listed (" + dir.string() + "): " + ec.message();
+        return false;
+    }
+    // Sorted, so that two profiles claiming a level are named the same way on every machine.
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::string name = file.stem().string();
+        std::optional<PlayerProfile> profile = PlayerProfile::Load(name, dataDir, error);
+        if (!profile) return false;
+        if (profile->Levels.empty()) continue;
+        int first = 0, last = 0;
+        if (!ParseLevelRange(profile->Levels, first, last)) {
+            error = "profile '" + name + "': Levels is a level or a range (11-20), not '" +
+                    profile->Levels + "'";
+            return false;
+        }
+        for (int level : sweep.levels) {
+            if (level < first || level > last) continue;
+            const auto [at, added] = byLevel.emplace(level, name);
+            if (!added) {
+                error = "profiles '" + at->second + "' and '" + name + "' both meet level " +
+                        std::to_string(level);
+                return false;
+            }
+        }
+    }
+    for (int level : sweep.levels)
+        if (!byLevel.count(level)) {
+            error = "no profile in " + dir.string() + " has Levels holding level " +
+                    std::to_string(level);
+            return false;
+        }
+    return true;
+}
 
 bool RunBalance(const BalanceSweep& sweep, const BalanceRunOptions& options,
                 BalanceResults& results, std::string& error) {
@@ -138,6 +208,8 @@ bool RunBalance(const BalanceSweep& sweep, const BalanceRunOptions& options,
                 std::to_string(sweep.shardCount) + " does not exist";
         return false;
     }
+    std::map<int, std::string> profiles;
+    if (!ProfilesByLevel(sweep, options.dataDir, profiles, error)) return false;
     std::map<std::string, std::string> files;
     if (!ReadContentFiles(options.dataDir, files, error)) return false;
     results = {};
@@ -161,7 +233,7 @@ bool RunBalance(const BalanceSweep& sweep, const BalanceRunOptions& options,
         for (std::size_t i; (i = next.fetch_add(1)) < keys.size();) {
             const Key& k = keys[i];
             results.matches[i] = PlayOne(k.level, sweep.policies[k.policy], k.seed, sweep.speed,
-                                         sweep.profile, options.dataDir, content, names);
+                                         profiles.at(k.level), options.dataDir, content, names);
             done.fetch_add(1);
         }
         std::lock_guard lock(namesMutex);
@@ -329,6 +401,8 @@ struct SkillRow {
     std::string name;
     int owned = 0, winsOwned = 0;
     long long damage = 0;
+    // All damage dealt in the matches that owned the skill: the skill's share of those fights.
+    long long damageWhenOwned = 0;
 };
 
 struct Report {
@@ -362,13 +436,16 @@ Report MakeReport(const BalanceResults& r) {
         row.seconds += m.matchSeconds;
         row.towerLevel += m.towerLevel;
         row.healthLeft += Ratio(m.towerHealth, m.towerMaxHealth);
+        long long matchDamage = 0;
         for (const auto& [source, amount] : m.damage) {
             rep.totalDamage += amount;
+            matchDamage += amount;
             if (source > 0) skills[source].damage += amount;
         }
         for (int id : m.owned) {
             skills[id].owned += 1;
             skills[id].winsOwned += won;
+            skills[id].damageWhenOwned += matchDamage;
         }
     }
     for (auto& [key, row] : rows) rep.levels.push_back(row);
@@ -406,15 +483,19 @@ std::string FormatBalanceText(const BalanceResults& r) {
         out << line;
     }
     out << "\n";
-    std::snprintf(line, sizeof line, "%-28s %6s %8s %9s %10s\n", "skill", "id", "taken%", "damage%",
-                  "wins-owned%");
+    std::snprintf(line, sizeof line, "%-28s %6s %8s %9s %10s %11s\n", "skill", "id", "taken%",
+                  "damage%", "owned-dmg%", "wins-owned%");
     out << line;
     for (const SkillRow& s : rep.skills) {
         std::snprintf(
-            line, sizeof line, "%-28s %6d %8s %9s %10s\n", s.name.c_str(), s.id,
+            line, sizeof line, "%-28s %6d %8s %9s %10s %11s\n", s.name.c_str(), s.id,
             Fixed(100 * Ratio(s.owned, rep.matches), 1).c_str(),
             Fixed(100 * Ratio(static_cast<double>(s.damage), static_cast<double>(rep.totalDamage)),
                   1)
+                .c_str(),
+            Fixed(
+                100 * Ratio(static_cast<double>(s.damage), static_cast<double>(s.damageWhenOwned)),
+                1)
                 .c_str(),
             Fixed(100 * Ratio(s.winsOwned, s.owned), 1).c_str());
         out << line;
@@ -461,6 +542,8 @@ std::string FormatBalanceJson(const BalanceResults& r) {
         e["damage"] = s.damage;
         e["damage_share"] = FixedJson(
             Ratio(static_cast<double>(s.damage), static_cast<double>(rep.totalDamage)), 4);
+        e["damage_share_owned"] = FixedJson(
+            Ratio(static_cast<double>(s.damage), static_cast<double>(s.damageWhenOwned)), 4);
         e["win_rate_owned"] = FixedJson(Ratio(s.winsOwned, s.owned), 4);
         skills.push_back(std::move(e));
     }

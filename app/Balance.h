@@ -17,7 +17,9 @@ struct BalanceSweep {
     std::vector<std::uint64_t> seeds;
     int speed = 1;
     // The player who plays every match; empty: a fresh player who has just reached the level.
+    // BY_LEVEL: each level as the shipped profile whose `Levels` hold it (the player who meets it).
     std::string profile;
+    static constexpr const char* BY_LEVEL = "by-level";
     // Which part of the sweep: matches i with i % shardCount == shardIndex - 1. Taking every N-th
     // rather than a block spreads the slow late levels evenly over the shards.
     int shardIndex = 1;
@@ -67,6 +69,12 @@ struct BalanceRunOptions {
 // on the worker count or the order. False with `error` when the sweep cannot start.
 bool RunBalance(const BalanceSweep& sweep, const BalanceRunOptions& options,
                 BalanceResults& results, std::string& error);
+
+// For each level of the sweep, the profile that plays it: the sweep's own, or with BY_LEVEL the
+// profile of data/profiles whose `Levels` hold the level. False with `error` when a level has
+// none or two.
+bool ProfilesByLevel(const BalanceSweep& sweep, const std::string& dataDir,
+                     std::map<int, std::string>& byLevel, std::string& error);
 
 // Shard results as a file `MergeBalance` reads back.
 std::string WriteBalanceResults(const BalanceResults& results);

@@ -121,6 +121,9 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
         session.MakeAbilityTree();
         if (db.HasScene(STATIC_VALUE::MAINMENU_SCENE)) {
             if (error = session.OpenMainMenu(); !error.empty()) return false;
+            // The menu's own start (the mode tabs choose the campaign) runs on its first full
+            // frame; a match chosen before it would be switched back to the campaign.
+            session.world().Frame(GameSession::FRAME_TIME);
         } else {
             session.world().Frame(GameSession::FRAME_TIME);
         }

@@ -60,6 +60,8 @@ std::optional<PlayerProfile> PlayerProfile::Parse(const std::string& text, const
         } else if (key == "Gold" && IsWholeNumber(value) && value.get<long long>() >= 0 &&
                    value.get<long long>() <= INT_MAX) {
             p.Gold = value.get<int>();
+        } else if (key == "Levels" && value.is_string()) {
+            p.Levels = value.get<std::string>();
         } else if (key == "TowerSkin" && value.is_string()) {
             p.TowerSkin = value.get<std::string>();
         } else if (key == "AbilityUpgraded" && value.is_array()) {

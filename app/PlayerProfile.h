@@ -21,6 +21,9 @@ struct PlayerProfile {
     std::vector<Quarlow::TowerDefense::AbilityTreeUpgraded> AbilityUpgraded;
     std::optional<int> Gold;
     std::optional<std::string> TowerSkin;
+    // The campaign levels this player is the one to meet ("11-20"), for sweeps that play each
+    // level as the player who reaches it; empty when the profile is not on that ladder.
+    std::string Levels;
 
     // A name without a slash or ".json" is data/profiles/NAME.json under `dataDir`; anything
     // else is a file path. Empty with `error` when it cannot be read or says something wrong.

@@ -176,7 +176,8 @@ std::map<std::string, Command> Commands() {
           "  --progress       a progress line on stderr (on by default on a terminal)\n"
           "  --plot DIR       charts into DIR as PNG and SVG: win_rate and stars by level per\n"
           "                   policy, damage_share per skill\n"
-          "  --profile P      the player who plays every match: data/profiles/P.json or a file\n"
+          "  --profile P      the player who plays every match: data/profiles/P.json or a file;\n"
+          "                   by-level: each level as the profile whose Levels hold it\n"
           "merge joins the --out files of every shard of one sweep into the report a single run\n"
           "gives.\n",
           brindle_app::RunBalanceCommand,

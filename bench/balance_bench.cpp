@@ -1,15 +1,19 @@
 // Matches per second of `brindle balance` against the ways around it: one process per match (as a
 // shell loop or xargs would run `brindle sim`), and many workers against one. Prints the ratios;
 // the targets are at least 3x for one worker over one process per match, and at least 12x
-// for 15 workers over one.
+// for 15 workers over one. Then the designer's whole sweep: every campaign level x 3 policies x
+// 100 seeds, each level as the player who meets it, on W workers (target: under 60 s on 15 cores).
 //
-//   brindle_bench_balance [--levels 1-10] [--seeds N] [--workers W]
+//   brindle_bench_balance [--levels 1-10] [--seeds N] [--workers W] [--campaign-seeds N]
+//                         [--runs R] [--only ratios|campaign]
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +29,14 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// The median of `runs` measures: the machine is shared, and one busy moment skews a mean.
+double Median(int runs, const std::function<double()>& measure) {
+    std::vector<double> v;
+    for (int i = 0; i < runs; ++i) v.push_back(measure());
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // Every level of the sweep with every policy, for seeds 1..seeds.
 brindle_app::BalanceSweep MakeSweep(int firstLevel, int lastLevel, int seeds) {
     brindle_app::BalanceSweep sweep;
@@ -34,7 +46,8 @@ brindle_app::BalanceSweep MakeSweep(int firstLevel, int lastLevel, int seeds) {
     return sweep;
 }
 
-double BalanceRate(const brindle_app::BalanceSweep& sweep, int workers) {
+// Wall seconds of the sweep on `workers`.
+double BalanceSeconds(const brindle_app::BalanceSweep& sweep, int workers) {
     brindle_app::BalanceRunOptions options;
     options.dataDir = BRINDLE_DATA_DIR;
     options.threads = workers;
@@ -45,7 +58,17 @@ double BalanceRate(const brindle_app::BalanceSweep& sweep, int workers) {
         std::fprintf(stderr, "balance: %s\n", error.c_str());
         std::exit(1);
     }
-    return static_cast<double>(results.matches.size()) / Seconds(start);
+    const double seconds = Seconds(start);
+    for (const brindle_app::BalanceMatch& m : results.matches)
+        if (m.outcome == "error") {
+            std::fprintf(stderr, "balance: a match failed: %s\n", m.error.c_str());
+            std::exit(1);
+        }
+    return seconds;
+}
+
+double BalanceRate(const brindle_app::BalanceSweep& sweep, int workers) {
+    return static_cast<double>(sweep.TotalMatches()) / BalanceSeconds(sweep, workers);
 }
 
 // One `brindle sim` process per match, one after the other: the designer's loop by hand, on
@@ -70,11 +93,14 @@ double ProcessRate(const brindle_app::BalanceSweep& sweep) {
     return matches / Seconds(start);
 }
 
+void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetEcho(false, false);
-    int firstLevel = 1, lastLevel = 10, seeds = 4;
+    int firstLevel = 1, lastLevel = 10, seeds = 4, campaignSeeds = 100, runs = 3;
+    std::string only;
     int workers = static_cast<int>(std::thread::hardware_concurrency());
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
@@ -84,25 +110,49 @@ int main(int argc, char** argv) {
             seeds = std::atoi(argv[i + 1]);
         } else if (arg == "--workers") {
             workers = std::atoi(argv[i + 1]);
+        } else if (arg == "--campaign-seeds") {
+            campaignSeeds = std::atoi(argv[i + 1]);
+        } else if (arg == "--runs") {
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        } else if (arg == "--only") {
+            only = argv[i + 1];
         }
     }
-    const brindle_app::BalanceSweep sweep = MakeSweep(firstLevel, lastLevel, seeds);
-    std::printf("sweep: levels %d-%d x 3 policies x %d seeds = %zu matches\n", firstLevel,
-                lastLevel, seeds, sweep.TotalMatches());
+    if (only != "campaign") RunRatios(firstLevel, lastLevel, seeds, workers, runs);
+    if (only != "ratios" && campaignSeeds > 0) {
+        brindle_app::BalanceSweep campaign = MakeSweep(1, 30, campaignSeeds);
+        campaign.profile = brindle_app::BalanceSweep::BY_LEVEL;
+        const double seconds = BalanceSeconds(campaign, workers);
+        std::printf(
+            "campaign: 30 levels x 3 policies x %d seeds = %zu matches on %d workers: "
+            "%.1f s (%.1f matches/s)\n",
+            campaignSeeds, campaign.TotalMatches(), workers, seconds,
+            static_cast<double>(campaign.TotalMatches()) / seconds);
+    }
+    return 0;
+}
 
-    const double perProcess = ProcessRate(sweep);
-    const double oneWorker = BalanceRate(sweep, 1);
+namespace {
+
+void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs) {
+    const brindle_app::BalanceSweep sweep = MakeSweep(firstLevel, lastLevel, seeds);
+    std::printf("sweep: levels %d-%d x 3 policies x %d seeds = %zu matches; medians of %d runs\n",
+                firstLevel, lastLevel, seeds, sweep.TotalMatches(), runs);
+
+    const double perProcess = Median(runs, [&] { return ProcessRate(sweep); });
+    const double oneWorker = Median(runs, [&] { return BalanceRate(sweep, 1); });
     std::printf("one process per match: %8.1f matches/s\n", perProcess);
     std::printf("balance, 1 worker:     %8.1f matches/s  (%.2fx one process per match)\n",
                 oneWorker, oneWorker / perProcess);
 
     // A sweep big enough to keep every worker busy to the end.
     const brindle_app::BalanceSweep wide = MakeSweep(firstLevel, lastLevel, seeds * workers);
-    const double one = BalanceRate(wide, 1);
-    const double many = BalanceRate(wide, workers);
+    const double one = Median(runs, [&] { return BalanceRate(wide, 1); });
+    const double many = Median(runs, [&] { return BalanceRate(wide, workers); });
     std::printf(
         "balance, %zu matches:  1 worker %.1f matches/s, %d workers %.1f matches/s "
         "(%.2fx)\n",
         wide.TotalMatches(), one, workers, many, many / one);
-    return 0;
 }
+
+}  // namespace

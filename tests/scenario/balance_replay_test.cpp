@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -121,6 +122,97 @@ TEST_F(BalanceTest, ResultsDoNotDependOnTheNumberOfWorkers) {
         EXPECT_EQ(m.towerHealth, alone.towerHealth);
         EXPECT_EQ(m.matchSeconds, std::stod(FormatSeconds(alone.matchSeconds)));
     }
+}
+
+// Each shipped level is met by exactly one shipped profile, and a ladder with a gap or an overlap
+// is refused before any match is played.
+TEST_F(BalanceTest, ByLevelPlaysEachLevelAsThePlayerWhoMeetsIt) {
+    BalanceSweep sweep;
+    for (int l = 1; l <= 30; ++l) sweep.levels.push_back(l);
+    sweep.profile = BalanceSweep::BY_LEVEL;
+    std::map<int, std::string> byLevel;
+    std::string error;
+    ASSERT_TRUE(ProfilesByLevel(sweep, BRINDLE_DATA_DIR, byLevel, error)) << error;
+    EXPECT_EQ(byLevel.at(1), "new_player");
+    EXPECT_EQ(byLevel.at(10), "new_player");
+    EXPECT_EQ(byLevel.at(11), "stage1_greedy");
+    EXPECT_EQ(byLevel.at(30), "stage2_greedy");
+
+    struct Ladder {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> profiles;  // file stem, Levels
+        const char* message;
+    };
+    const Ladder bad[] = {
+        {"gap", {{"a", "1-4"}, {"b", "6-9"}}, "holding level 5"},
+        {"overlap", {{"a", "1-5"}, {"b", "5-9"}}, "both meet level 5"},
+        {"not a range", {{"a", "five"}}, "Levels is a level or a range"},
+        {"backwards", {{"a", "9-1"}}, "Levels is a level or a range"},
+    };
+    for (const Ladder& l : bad) {
+        SCOPED_TRACE(l.name);
+        const fs::path data = dir_ / l.name;
+        fs::create_directories(data / "profiles");
+        for (const auto& [stem, levels] : l.profiles)
+            WriteFile(data / "profiles" / (stem + ".json"), R"({"Levels":")" + levels + R"("})");
+        BalanceSweep s;
+        s.levels = {1, 5};
+        s.profile = BalanceSweep::BY_LEVEL;
+        error.clear();
+        EXPECT_FALSE(ProfilesByLevel(s, data.string(), byLevel, error));
+        EXPECT_NE(error.find(l.message), std::string::npos) << error;
+    }
+
+    // The sweep plays level 11 as the stage-1 player: a tower the tree has made stronger.
+    BalanceSweep played;
+    played.levels = {10, 11};
+    played.policies = {"first"};
+    played.seeds = {1};
+    played.profile = BalanceSweep::BY_LEVEL;
+    const BalanceResults r = Sweep(played, 2);
+    ASSERT_EQ(r.matches.size(), 2u);
+    EXPECT_GT(r.matches[1].towerMaxHealth, r.matches[0].towerMaxHealth);
+}
+
+// A profile's player passes through the menu before the match, as a player does; the menu's
+// start once chose the campaign over the endless run asked for, which then ended at its first
+// boss as a won campaign level.
+TEST_F(BalanceTest, EndlessWithAProfileStaysEndless) {
+    SimOptions options;
+    options.mode = SimOptions::Mode::Endless;
+    options.seed = 1;
+    options.policy = "greedy";
+    options.dataDir = BRINDLE_DATA_DIR;
+    options.profile = "stage1_greedy";
+    options.maxSeconds = 600;
+    SimResult result;
+    std::string error;
+    ASSERT_TRUE(MatchRunner(options).Run(result, error)) << error;
+    EXPECT_NE(result.outcome, "won");
+    EXPECT_GT(result.passes, 1);
+}
+
+// A small sweep of the shipped campaign keeps the curve's shape: the first level is a win for a
+// player who chooses, every match ends, and the late levels are harder than the first.
+TEST_F(BalanceTest, ShippedCampaignHasACurve) {
+    BalanceSweep sweep;
+    sweep.levels = {1, 2, 15, 30};
+    sweep.policies = {"random", "greedy"};
+    for (std::uint64_t s = 1; s <= 6; ++s) sweep.seeds.push_back(s);
+    sweep.profile = BalanceSweep::BY_LEVEL;
+    const BalanceResults r = Sweep(sweep, 4);
+    std::map<std::pair<int, std::string>, int> wins;
+    for (const BalanceMatch& m : r.matches) {
+        SCOPED_TRACE("level " + std::to_string(m.level) + " " + m.policy + " seed " +
+                     std::to_string(m.seed));
+        EXPECT_TRUE(m.outcome == "won" || m.outcome == "lost") << m.outcome << " " << m.error;
+        wins[{m.level, m.policy}] += m.outcome == "won";
+    }
+    auto won = [&](int level, const char* policy) { return wins[{level, policy}]; };
+    EXPECT_EQ(won(1, "greedy"), 6);
+    EXPECT_GE(won(1, "greedy") + won(2, "greedy"), won(30, "greedy") + 6);
+    // The late levels are beatable, by some policy on some seed of these few.
+    EXPECT_GT(won(15, "greedy") + won(30, "greedy") + won(30, "random"), 0);
 }
 
 TEST_F(BalanceTest, ReportCountsWhatTheMatchesDid) {

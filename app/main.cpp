@@ -6,8 +6,8 @@
 
 #include "app/Cli.h"
 #include "app/Commands.h"
-#include "app/PlayCommand.h"
 #include "app/SimCommand.h"
+#include "app/WindowModule.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
 #include "services/BuildSettings.h"
@@ -75,7 +75,7 @@ std::map<std::string, Command> Commands() {
           "focus, A chooses, B goes back, the shoulder buttons switch speed and use the hero\n"
           "skill, Start the settings.\n"
           "Losing the window's focus pauses the game and saves.\n",
-          brindle_app::RunPlayCommand,
+          brindle_app::RunWindowFrontEnd,
           {{"play",
             {{"level"},
              {"endless", Kind::Switch},

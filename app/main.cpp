@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -238,6 +240,11 @@ std::string UsageLines(const char* help) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The output buffer is set up now rather than at the first print: a sim prints its result
+    // after tearing the game down, when a large allocation would make malloc first merge every
+    // small block just freed (milliseconds of a short run). The buffering modes stay the usual.
+    static char outBuffer[BUFSIZ];
+    std::setvbuf(stdout, outBuffer, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, sizeof outBuffer);
     auto commands = Commands();
     std::vector<brindle_app::CommandSpec> specs;
     for (const auto& [name, command] : commands)

@@ -17,6 +17,12 @@
 #undef curl_easy_setopt
 #undef curl_easy_getinfo
 
+// The variadic two take an enum before their `...`, as libcurl declares them; both enums are int
+// underneath, which default promotion leaves as it is, so va_start is sound (clang warns anyway).
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 namespace {
 
 struct Curl {

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -6,8 +8,8 @@
 
 #include "app/Cli.h"
 #include "app/Commands.h"
-#include "app/PlayCommand.h"
 #include "app/SimCommand.h"
+#include "app/WindowModule.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
 #include "services/BuildSettings.h"
@@ -79,7 +81,7 @@ std::map<std::string, Command> Commands() {
           "focus, A chooses, B goes back, the shoulder buttons switch speed and use the hero\n"
           "skill, Start the settings.\n"
           "Losing the window's focus pauses the game and saves.\n",
-          brindle_app::RunPlayCommand,
+          brindle_app::RunWindowFrontEnd,
           {{"play",
             {{"level"},
              {"endless", Kind::Switch},
@@ -245,6 +247,11 @@ std::string UsageLines(const char* help) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The output buffer is set up now rather than at the first print: a sim prints its result
+    // after tearing the game down, when a large allocation would make malloc first merge every
+    // small block just freed (milliseconds of a short run). The buffering modes stay the usual.
+    static char outBuffer[BUFSIZ];
+    std::setvbuf(stdout, outBuffer, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, sizeof outBuffer);
     auto commands = Commands();
     std::vector<brindle_app::CommandSpec> specs;
     for (const auto& [name, command] : commands)

@@ -34,10 +34,12 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::SetActiveState(bool on) {
     if (on && !enableSent_) {
         enableSent_ = true;
+        if (world_) world_->NoteRunning(this);
         if (!started_ && !startQueued_) world().QueueStart(this);
         OnEnable();
     } else if (!on && enableSent_) {
         enableSent_ = false;
+        if (world_) world_->NoteRunning(this);
         OnDisable();
     }
 }

@@ -28,7 +28,11 @@ public:
     // Inline: most objects are roots, and the trigger layer and the figures read these for every
     // object on every step.
     Vec3 position() const {
-        return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+        if (!parent_) return localPosition_;
+        // A child of an unrotated root (a monster's range area): TransformPoint's sums, unrolled.
+        if (!parent_->parent_ && parent_->localRotationZ_ == 0)
+            return parent_->localPosition_ + Vec3::Scale(localPosition_, parent_->localScale_);
+        return parent_->TransformPoint(localPosition_);
     }
     void SetPosition(Vec3 world);
     float rotationZ() const;

@@ -1,6 +1,8 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <queue>
 
 namespace engine {
@@ -54,6 +56,7 @@ void World::RegisterBehaviour(Behaviour* b) {
     b->worldIndex_ = behaviours_.size();
     behaviours_.push_back(b);
     calls_.push_back(CALLS_UPDATE | CALLS_FIXED_UPDATE | CALLS_LATE_UPDATE);
+    NoteRunning(b);
 }
 
 void World::QueueStart(Behaviour* b) {
@@ -126,18 +129,39 @@ void World::Frame(float unscaledDelta) {
 void World::RunEach(std::uint8_t call, void (Behaviour::*method)()) {
     // Behaviours made meanwhile wait for the next loop.
     const std::size_t n = behaviours_.size();
+    // Most behaviours skip a given call or lie inactive, so the bits are scanned eight at a time:
+    // shifted left by `lift`, the call's bit lands on RUNNING's bit of the same byte.
+    const int lift = 7 - std::countr_zero(call);
+    constexpr std::uint64_t TOPS = 0x8080808080808080ull;
+    const std::uint8_t want = call | RUNNING;
     // The behaviours and their liveness handles lie all over the heap: each is fetched ahead,
     // the handle once the behaviour that points to it has arrived.
     constexpr std::size_t AHEAD = 8;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + 2 * AHEAD < n && (calls_[i + 2 * AHEAD] & call))
+    std::size_t i = 0;
+    while (i < n) {
+        // Read afresh at every turn: a call may add behaviours or change any one's bits.
+        const std::uint8_t* bits = calls_.data();
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, bits + i, sizeof word);
+            const std::uint64_t both = (word << lift) & word & TOPS;
+            if (both == 0) {
+                i += 8;
+                continue;
+            }
+            i += static_cast<std::size_t>(std::countr_zero(both)) / 8;
+        } else if ((bits[i] & want) != want) {
+            ++i;
+            continue;
+        }
+        if (i + 2 * AHEAD < n && (bits[i + 2 * AHEAD] & want) == want)
             __builtin_prefetch(behaviours_[i + 2 * AHEAD]);
-        if (i + AHEAD < n && (calls_[i + AHEAD] & call))
+        if (i + AHEAD < n && (bits[i + AHEAD] & want) == want)
             if (const Behaviour* ahead = behaviours_[i + AHEAD])
                 __builtin_prefetch(ahead->Handle().get());
-        if (!(calls_[i] & call)) continue;
         Behaviour* b = behaviours_[i];
         if (b && b->Runs()) (b->*method)();
+        ++i;
     }
 }
 
@@ -156,6 +180,7 @@ void World::RunPendingStarts() {
         // One that went inactive again waits for its next OnEnable to be queued again.
         if (b->isActiveAndEnabled()) {
             b->started_ = true;
+            NoteRunning(b);
             b->Start();
         }
     }

@@ -108,6 +108,13 @@ public:
         if (b->worldIndex_ < behaviours_.size() && behaviours_[b->worldIndex_] == b)
             calls_[b->worldIndex_] &= static_cast<std::uint8_t>(~call);
     }
+    // Mirrors a behaviour's started and enabled state into its call bits (see RUNNING).
+    void NoteRunning(const Behaviour* b) {
+        if (b->worldIndex_ >= behaviours_.size() || behaviours_[b->worldIndex_] != b) return;
+        std::uint8_t& bits = calls_[b->worldIndex_];
+        bits = b->started_ && b->enableSent_ ? bits | RUNNING
+                                             : bits & static_cast<std::uint8_t>(~RUNNING);
+    }
 
     // Start runs before the first Update of a behaviour that became active and enabled.
     void QueueStart(Behaviour* b);
@@ -161,8 +168,10 @@ private:
     std::string persistentDataPath_;
 
     std::vector<Behaviour*> behaviours_;
-    // Per behaviour, the CALLS_* bits it still gets: the frame loops read these before touching
-    // the behaviour, so the many that leave a call empty cost no virtual call and no cache miss.
+    // Per behaviour, the CALLS_* bits it still gets, and RUNNING while it is started and enabled:
+    // the frame loops read these before touching the behaviour, so the many that leave a call empty
+    // and the many lying inactive in pools cost no virtual call and no cache miss.
+    static constexpr std::uint8_t RUNNING = 0x80;
     std::vector<std::uint8_t> calls_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<InvokeEntry> invokes_;

@@ -1,8 +1,28 @@
 #include "engine/render/MotionHistory.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/GameObject.h"
 
 namespace engine {
+
+std::size_t MotionHistory::Probe(const std::vector<Slot>& table, const GameObject* object) {
+    const std::size_t mask = table.size() - 1;
+    const auto bits = reinterpret_cast<std::uintptr_t>(object);
+    std::size_t i = static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+    while (table[i].object && table[i].object != object) i = (i + 1) & mask;
+    return i;
+}
+
+void MotionHistory::Reset(std::vector<Slot>& table, std::size_t count) {
+    // At most half full, so probes stay short.
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    if (table.size() < size) table.resize(size);
+    std::fill(table.begin(), table.end(), Slot{});
+}
 
 void MotionHistory::Watch(const std::vector<GameObject*>& objects) {
     cursor_ = 0;
@@ -13,12 +33,14 @@ void MotionHistory::Watch(const std::vector<GameObject*>& objects) {
             same = entries_[i].object.Get() == objects[i];
         if (same) return;
     }
-    std::vector<Entry> next;
+    std::vector<Entry>& next = nextEntries_;
+    next.clear();
     next.reserve(objects.size());
-    std::unordered_map<const GameObject*, std::size_t> nextIndex;
-    nextIndex.reserve(objects.size());
+    Reset(nextIndex_, objects.size());
     for (GameObject* o : objects) {
-        if (!o || nextIndex.count(o)) continue;
+        if (!o) continue;
+        const std::size_t slot = Probe(nextIndex_, o);
+        if (nextIndex_[slot].object) continue;  // listed twice
         const Entry* old = Find(*o);
         if (old) {
             next.push_back(*old);
@@ -29,10 +51,11 @@ void MotionHistory::Watch(const std::vector<GameObject*>& objects) {
             e.step = world_.clock().fixedStepCount;
             next.push_back(e);
         }
-        nextIndex.emplace(o, next.size() - 1);
+        nextIndex_[slot] = {o, next.size() - 1};
     }
     entries_.swap(next);
-    index_.swap(nextIndex);
+    index_.swap(nextIndex_);
+    cursor_ = 0;
 }
 
 void MotionHistory::AfterPhysicsStep() {
@@ -55,12 +78,17 @@ const MotionHistory::Entry* MotionHistory::Find(const GameObject& object) const 
     // before hashing.
     if (cursor_ < entries_.size() && entries_[cursor_].object.Get() == &object)
         return &entries_[cursor_++];
-    auto it = index_.find(&object);
-    if (it == index_.end()) return nullptr;
-    const Entry& e = entries_[it->second];
+    // The one found last (asked again for its velocity after its position).
+    if (cursor_ > 0 && cursor_ <= entries_.size() && entries_[cursor_ - 1].object.Get() == &object)
+        return &entries_[cursor_ - 1];
+    if (index_.empty()) return nullptr;
+    const Slot& slot = index_[Probe(index_, &object)];
+    if (!slot.object) return nullptr;
+    const Entry& e = entries_[slot.entry];
     if (e.object.Get() != &object) return nullptr;
-    cursor_ = it->second + 1;
+    cursor_ = slot.entry + 1;
     return &e;
+    return nullptr;
 }
 
 Vec3 MotionHistory::DrawPosition(const GameObject& object, float alpha) const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
@@ -42,11 +41,20 @@ private:
         std::uint64_t step = 0;  // fixed step of `current`
         bool moving = false;     // previous and current come from consecutive steps
     };
+    // An open-addressing table from object to entry, rebuilt in place when the watched set
+    // changes (every frame while monsters come and go), so that a rebuild allocates nothing.
+    struct Slot {
+        const GameObject* object = nullptr;
+        std::size_t entry = 0;
+    };
     const Entry* Find(const GameObject& object) const;
+    // The slot holding `object`, or the free one where it would go.
+    static std::size_t Probe(const std::vector<Slot>& table, const GameObject* object);
+    static void Reset(std::vector<Slot>& table, std::size_t count);
 
     World& world_;
-    std::vector<Entry> entries_;
-    std::unordered_map<const GameObject*, std::size_t> index_;
+    std::vector<Entry> entries_, nextEntries_;
+    std::vector<Slot> index_, nextIndex_;
     mutable std::size_t cursor_ = 0;  // the entry after the one Find found last
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/render/MotionHistory.h"
@@ -79,6 +82,42 @@ TEST_F(MotionHistoryTest, ForgetsObjectsNoLongerWatchedAndSurvivesTheirDestructi
     world_.Frame(engine::Clock::FIXED_DELTA_TIME);  // steps with a dead entry
     history_->Watch({});
     EXPECT_EQ(history_->watchedCount(), 0u);
+}
+
+// A crowd whose drawn set changes between frames, as monsters come and go: the kept ones keep
+// their motion whatever the order they are asked in, newcomers start still, an object listed twice
+// is watched once.
+TEST_F(MotionHistoryTest, AChangingCrowdKeepsTheMotionOfThoseStillWatched) {
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 100; ++i) {
+        crowd.push_back(GameObject::Create("Walker"));
+        crowd.back()->AddComponent<Walker>();
+    }
+    history_->Watch(crowd);
+    world_.Frame(engine::Clock::FIXED_DELTA_TIME);
+    world_.Frame(engine::Clock::FIXED_DELTA_TIME);
+
+    std::vector<GameObject*> kept(crowd.begin() + 40, crowd.end());
+    std::vector<GameObject*> fresh;
+    for (int i = 0; i < 30; ++i) {
+        fresh.push_back(GameObject::Create("Newcomer"));
+        fresh.back()->AddComponent<Walker>();
+    }
+    std::vector<GameObject*> next = fresh;
+    next.insert(next.end(), kept.rbegin(), kept.rend());
+    next.push_back(kept.front());  // listed twice
+    history_->Watch(next);
+    EXPECT_EQ(history_->watchedCount(), kept.size() + fresh.size());
+
+    const float speed = 0.1f / engine::Clock::FIXED_DELTA_TIME;
+    for (std::size_t i = 0; i < kept.size(); i += 7)  // out of the watched order
+        EXPECT_NEAR(history_->Velocity(*kept[i]).x, speed, 1e-3f) << "kept walker " << i;
+    for (GameObject* f : fresh) EXPECT_EQ(history_->Velocity(*f), Vec3{});
+    EXPECT_EQ(history_->Velocity(*crowd.front()), Vec3{}) << "dropped from the watch";
+
+    // Their record starts where they were watched, so the next step is motion.
+    world_.Frame(engine::Clock::FIXED_DELTA_TIME);
+    for (GameObject* f : fresh) EXPECT_NEAR(history_->Velocity(*f).x, speed, 1e-3f);
 }
 
 }  // namespace

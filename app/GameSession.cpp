@@ -39,6 +39,14 @@ constexpr const char* SPRITE_DATA_TEMPLATE = "core/sprite_data";
 // Frames a save load may take before it counts as failed: sign-in, local read, cloud answer.
 constexpr int SAVE_LOAD_FRAMES = 20;
 constexpr int QUIT_FRAMES = 8;
+
+// splitmix64 of the seed and the match's number.
+std::uint64_t MixSeed(std::uint64_t seed, int match) {
+    std::uint64_t z = seed + 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(match + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
 }  // namespace
 
 GameSession::GameSession(const SessionOptions& options) : options_(options) {
@@ -50,6 +58,19 @@ GameSession::GameSession(const SessionOptions& options) : options_(options) {
     worldOptions.persistentDataPath = options_.saveDir;
     world_ = std::make_unique<engine::World>(worldOptions);
     GameplayScene::Register(world_->scenes(), db_);
+    // A match's draws do not depend on what ran before it (the menu, an earlier match): each
+    // match scene starts its generator afresh.
+    world_->scenes().onBuilding = [this](const std::string& name) {
+        if (name != STATIC_VALUE::GAMEPLAY_SCENE && name != STATIC_VALUE::TUTORIAL_SCENE) return;
+        matchSeed_ = matchesBuilt_ == 0 ? options_.seed : MixSeed(options_.seed, matchesBuilt_);
+        ++matchesBuilt_;
+        if (nextSeed_) matchSeed_ = *nextSeed_;
+        if (nextClock_) world_->clock() = *nextClock_;
+        nextSeed_.reset();
+        nextClock_.reset();
+        matchClock_ = world_->clock();
+        world_->Reseed(matchSeed_);
+    };
     if (options_.content) {
         engine::content::ContentDatabase::SetCurrent(db_);
         RegisterScenes();

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/GameData.h"
 #include "core/StaticValue.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/content/ContentDatabase.h"
 
@@ -98,6 +100,18 @@ public:
     GameSave::SaveGameManager* saves() const { return saves_; }
     // The game time at which the current match's scene became active.
     double matchStart() const { return matchStart_; }
+    // The seed the current (or last) match's random draws started from: the session's seed for
+    // its first match, a seed made from it for each later one, so that every match in a window
+    // can be played again on its own.
+    std::uint64_t matchSeed() const { return matchSeed_; }
+    // The clock as the current (or last) match's scene began to build: its time, frame count and
+    // physics phase, which the match's steps follow from.
+    const engine::Clock& matchClock() const { return matchClock_; }
+    // The next match starts from this seed and clock instead (a replay restores its match's).
+    void PlayNextMatchFrom(std::uint64_t seed, const engine::Clock& clock) {
+        nextSeed_ = seed;
+        nextClock_ = clock;
+    }
 
 private:
     void RegisterScenes();
@@ -111,6 +125,11 @@ private:
     GameSave::SaveGameManager* saves_ = nullptr;
     bool quit_ = false;
     double matchStart_ = 0;
+    std::uint64_t matchSeed_ = 0;
+    int matchesBuilt_ = 0;
+    engine::Clock matchClock_;
+    std::optional<std::uint64_t> nextSeed_;
+    std::optional<engine::Clock> nextClock_;
 };
 
 }  // namespace brindle_app

@@ -54,6 +54,24 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
     } else if (!options_.content) {
         session.LoadContent(options_.dataDir);
     }
+    std::optional<SimPolicy> policy;
+    if (!Prepare(session, result, policy, error)) return false;
+    MatchWatch watch(session.world(), &*policy, options_);
+    watch.Play(MaxSeconds(), result);
+    session.Quit();
+    if (GameSave::SaveGameManager* saves = session.saves())
+        result.saveError = saves->LastSaveError();
+    return true;
+}
+
+double MatchRunner::MaxSeconds() const {
+    return options_.maxSeconds > 0                      ? options_.maxSeconds
+           : options_.mode == SimOptions::Mode::Endless ? ENDLESS_MAX_SECONDS
+                                                        : CAMPAIGN_MAX_SECONDS;
+}
+
+bool MatchRunner::Prepare(GameSession& session, SimResult& result, std::optional<SimPolicy>& policy,
+                          std::string& error, const std::function<void()>& beforeMatch) {
     engine::content::ContentDatabase& db = session.content();
 
     const bool tutorial = options_.mode == SimOptions::Mode::Tutorial;
@@ -92,15 +110,17 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
         reachedLevelId = info->LevelId - 1;
     }
     std::string policyError;
-    std::optional<SimPolicy> policy =
-        SimPolicy::Parse(options_.policy, options_.seed, &policyError);
+    policy = SimPolicy::Parse(options_.policy, options_.seed, &policyError);
     if (!policy || !policy->KnowsItsSkills(db, &policyError)) {
         error = policyError;
         return false;
     }
 
     std::optional<PlayerProfile> profile;
-    if (!options_.profile.empty()) {
+    if (!options_.profileText.empty()) {
+        profile = PlayerProfile::Parse(options_.profileText, "the replay's profile", error);
+        if (!profile) return false;
+    } else if (!options_.profile.empty()) {
         profile = PlayerProfile::Load(options_.profile, options_.dataDir, error);
         if (!profile) return false;
     }
@@ -116,9 +136,13 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
         if (error = profile->CheckAgainst(session.gameData()->AbilityTreeList); !error.empty())
             return false;
         profile->ApplyTo(*session.player());
-        // As a player does: the menu first, where the entries that act there (the percentage
-        // boosts, the stone tower) take effect, then the match.
         session.MakeAbilityTree();
+        result.profileJson = profile->ToJson();
+    }
+    // As a player does: the menu first, where the entries that act there (the percentage boosts,
+    // the stone tower) take effect, then the match.
+    result.viaMenu = options_.viaMenu.value_or(profile.has_value());
+    if (result.viaMenu) {
         if (db.HasScene(STATIC_VALUE::MAINMENU_SCENE)) {
             if (error = session.OpenMainMenu(); !error.empty()) return false;
             // The menu's own start (the mode tabs choose the campaign) runs on its first full
@@ -128,19 +152,16 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
             session.world().Frame(GameSession::FRAME_TIME);
         }
     }
+    result.reachedLevelId = session.player()->HighestLevelId;
+    if (beforeMatch) beforeMatch();
+    if (options_.startClock) session.PlayNextMatchFrom(options_.seed, *options_.startClock);
     if (error = session.StartMatch(choice); !error.empty()) {
         session.Quit();
         return false;
     }
 
-    MatchWatch watch(session.world(), *policy, options_);
-    const double cap = options_.maxSeconds > 0 ? options_.maxSeconds
-                       : endless               ? ENDLESS_MAX_SECONDS
-                                               : CAMPAIGN_MAX_SECONDS;
-    watch.Play(cap, result);
-    session.Quit();
-    if (GameSave::SaveGameManager* saves = session.saves())
-        result.saveError = saves->LastSaveError();
+    result.matchSeed = session.matchSeed();
+    result.matchClock = session.matchClock();
     return true;
 }
 

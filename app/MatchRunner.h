@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/Time.h"
 
 namespace engine::content {
 class ContentDatabase;
@@ -12,10 +15,16 @@ class ContentDatabase;
 
 namespace brindle_app {
 
-// One thing the player did, at the frame it was done: a level-up answer ("pick", with the button
-// pressed, empty when the choice was closed unanswered) or a press of the speed switch ("speed").
+class GameSession;
+class SimPolicy;
+
+// One thing the player did, at the game step it was done: a level-up answer ("pick", with the
+// button pressed, empty when the choice was closed unanswered), a press of the speed switch
+// ("speed", with the speed it gave) or of the hero's skill ("hero"). A step is a frame that moved
+// the game on: frames while the game is paused (a choice on show, the settings open) do not
+// count, so a player who looks at the cards for a while makes the same replay as one who does not.
 struct SimInput {
-    std::uint64_t frame = 0;
+    std::uint64_t step = 0;
     double time = 0;
     std::string kind;
     std::string button;
@@ -43,6 +52,13 @@ struct SimOptions {
     // A player profile (data/profiles/NAME.json or a file): the ability-tree entries owned and
     // more. Empty: the player owns nothing, and the match starts straight from the start scene.
     std::string profile;
+    // A profile given as its JSON text (a replay carries its own); used instead of `profile`.
+    std::string profileText;
+    // Whether the main menu runs before the match (where some tree entries act); unset: when
+    // the player has a profile.
+    std::optional<bool> viaMenu;
+    // The clock the match's scene starts building on (a replay's); unset: as the run has it.
+    std::optional<engine::Clock> startClock;
     // Game seconds after which a match that has not ended is called off; 0: the mode's default.
     double maxSeconds = 0;
     // Called with a line every 10 s of game time.
@@ -102,6 +118,13 @@ struct SimResult {
     std::vector<SimInput> inputs;
     // With a replay: where the match stopped following it; empty when it did.
     std::string replayError;
+    // What a replay needs to start the match again as it was: the profile played (its JSON,
+    // empty: none), whether the menu ran first, the furthest level reached and the match's seed.
+    std::string profileJson;
+    bool viaMenu = false;
+    int reachedLevelId = 0;
+    std::uint64_t matchSeed = 0;
+    engine::Clock matchClock;
 };
 
 // Plays one match of the real gameplay scene headless, start to end, in its own world on the
@@ -112,6 +135,13 @@ public:
 
     // False with `error` when the match cannot start (content problems, no such level, ...).
     bool Run(SimResult& result, std::string& error);
+    // The same start on a session that has its content: the player as the options say, then the
+    // match's scene (`beforeMatch` runs just before it loads). The policy is parsed for the
+    // caller's watch. False with `error` when the match cannot start.
+    bool Prepare(GameSession& session, SimResult& result, std::optional<SimPolicy>& policy,
+                 std::string& error, const std::function<void()>& beforeMatch = {});
+    // The game seconds after which the match is called off.
+    double MaxSeconds() const;
 
     // The result as text lines, and as one JSON object.
     std::string FormatText(const SimResult& result) const;

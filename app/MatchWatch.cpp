@@ -47,7 +47,7 @@ void Unlisten(GameEventListener<T>* self) {
 
 }  // namespace
 
-MatchWatch::MatchWatch(engine::World& world, SimPolicy& policy, const SimOptions& options)
+MatchWatch::MatchWatch(engine::World& world, SimPolicy* policy, const SimOptions& options)
     : world_(world), policy_(policy), options_(options) {
     Listen<MonsterKilledEvent>(this);
     Listen<BossKilledEvent>(this);
@@ -57,6 +57,7 @@ MatchWatch::MatchWatch(engine::World& world, SimPolicy& policy, const SimOptions
     Listen<PlayerTowerDestroyedEvent>(this);
     spawner_ = world_.FindObjectOfType<MonsterSpawner>(true);
     Tally();
+    nextProgress_ = MatchRunner::PROGRESS_PERIOD;
 }
 
 MatchWatch::~MatchWatch() {
@@ -149,25 +150,85 @@ std::vector<SimOffer> MatchWatch::ReadOffers() const {
 bool MatchWatch::ReplayedPick(SimResult& result, std::string& button) {
     const std::vector<SimInput>& inputs = *options_.replay;
     if (nextInput_ >= inputs.size() || inputs[nextInput_].kind != "pick" ||
-        inputs[nextInput_].frame != frame_) {
-        result.replayError = "a level-up choice opened at " + FormatSeconds(Now()) + " s (frame " +
-                             std::to_string(frame_) + ") where the replay has none";
+        inputs[nextInput_].step != step_) {
+        result.replayError = "a level-up choice opened at " + FormatSeconds(Now()) + " s (step " +
+                             std::to_string(step_) + ") where the replay has none";
         return false;
     }
     button = inputs[nextInput_++].button;
     return true;
 }
 
+void MatchWatch::RecordInput(const std::string& kind, const std::string& button, int skillId,
+                             int speed, SimResult& result) {
+    SimInput input;
+    input.step = step_;
+    input.time = Now();
+    input.kind = kind;
+    input.button = button;
+    input.skillId = skillId;
+    input.speed = speed;
+    result.inputs.push_back(std::move(input));
+}
+
+namespace {
+
+int CurrentSpeed() {
+    const GameData* data = GameData::Instance.Get();
+    return data && data->CurrentGameSpeed == GameSpeed::x2 ? 2 : 1;
+}
+
+}  // namespace
+
 void MatchWatch::PressSpeed(SimResult& result) {
     // The player's own press of the speed switch, once the HUD has started.
     if (!engine::UiQuery::PressButton("SpeedButton"))
         if (GameData* data = GameData::Instance.Get()) data->SetGameSpeed(GameSpeed::x2);
-    SimInput input;
-    input.frame = frame_;
-    input.time = Now();
-    input.kind = "speed";
-    input.speed = 2;
-    result.inputs.push_back(std::move(input));
+    RecordInput("speed", "", 0, 2, result);
+}
+
+bool MatchWatch::PlayDueInputs(SimResult& result) {
+    const std::vector<SimInput>& inputs = *options_.replay;
+    PopupManager* popups = PopupManager::Instance.Get();
+    const bool choiceOpen = popups && popups->IsPopupShown(PopupType::WaveClear);
+    bool answered = false;
+    while (nextInput_ < inputs.size() && inputs[nextInput_].step == step_) {
+        const SimInput& in = inputs[nextInput_];
+        if (in.kind == "speed") {
+            ++nextInput_;
+            engine::UiQuery::PressButton("SpeedButton");
+            // The switch toggles; what the player ended on is what counts.
+            if (CurrentSpeed() != in.speed)
+                if (GameData* data = GameData::Instance.Get())
+                    data->SetGameSpeed(in.speed == 2 ? GameSpeed::x2 : GameSpeed::x1);
+            RecordInput("speed", "", 0, in.speed, result);
+        } else if (in.kind == "hero") {
+            ++nextInput_;
+            if (!engine::UiQuery::PressButton("ActiveSkillButton")) {
+                result.replayError = "the replay presses the hero's skill at " +
+                                     FormatSeconds(Now()) + " s, where it cannot be pressed";
+                return false;
+            }
+            RecordInput("hero", "ActiveSkillButton", 0, 0, result);
+        } else {
+            // One answer a frame: a choice still on show after it is the next level-up's.
+            if (answered) break;
+            if (!choiceOpen) {
+                result.replayError = "the replay answers a level-up choice at " +
+                                     FormatSeconds(Now()) + " s (step " + std::to_string(step_) +
+                                     "), where none is open";
+                return false;
+            }
+            answered = true;
+            AnswerLevelUp(result);
+            if (!result.replayError.empty()) return false;
+        }
+    }
+    if (choiceOpen && !answered && popups->IsPopupShown(PopupType::WaveClear)) {
+        std::string none;
+        return ReplayedPick(result, none);
+    }
+    return true;
 }
 
 void MatchWatch::AnswerLevelUp(SimResult& result) {
@@ -188,12 +249,12 @@ void MatchWatch::AnswerLevelUp(SimResult& result) {
                                  " s, which this level-up choice does not offer";
             return;
         }
-    } else if (!offers.empty()) {
+    } else if (!offers.empty() && policy_) {
         if (tower && tower->towerStats.MaxHealth > 0)
             context_.towerHealthFraction = static_cast<float>(tower->towerStats.Health) /
                                            static_cast<float>(tower->towerStats.MaxHealth);
         context_.towerLevel = pick.towerLevel;
-        chosen = &offers[policy_.Choose(offers, context_)];
+        chosen = &offers[policy_->Choose(offers, context_)];
     }
     bool taken = false;
     if (chosen && engine::UiQuery::PressButton(chosen->button)) {
@@ -202,13 +263,7 @@ void MatchWatch::AnswerLevelUp(SimResult& result) {
         pick.skillId = chosen->skill ? chosen->skill->SkillId : 0;
         pick.skillName = chosen->skill ? chosen->skill->SkillName : chosen->button;
     }
-    SimInput input;
-    input.frame = frame_;
-    input.time = pick.time;
-    input.kind = "pick";
-    input.button = taken ? chosen->button : "";
-    input.skillId = pick.skillId;
-    result.inputs.push_back(std::move(input));
+    RecordInput("pick", taken ? chosen->button : "", pick.skillId, 0, result);
     PopupManager* popups = PopupManager::Instance.Get();
     // No choice to make: closed unanswered, as a player with nothing to take would. After a pick
     // a choice still on show is the next level-up's, answered on the next frame.
@@ -217,6 +272,34 @@ void MatchWatch::AnswerLevelUp(SimResult& result) {
     line += taken ? "pick " + std::to_string(pick.skillId) : std::string("no offer");
     Note(line);
     result.picks.push_back(std::move(pick));
+}
+
+void MatchWatch::Pressed(const std::string& button, SimResult& result) {
+    if (ended_ || policy_ || options_.replay) return;
+    if (button == "SpeedButton") {
+        RecordInput("speed", "", 0, CurrentSpeed(), result);
+    } else if (button == "ActiveSkillButton") {
+        RecordInput("hero", button, 0, 0, result);
+    } else {
+        for (const SimOffer& o : openOffers_) {
+            if (o.button != button) continue;
+            Tower* tower = FindTower();
+            SimPick pick;
+            pick.time = Now();
+            pick.towerLevel = tower ? tower->CurrentLevel() : 0;
+            for (const SimOffer& other : openOffers_)
+                pick.offered.push_back(other.skill ? other.skill->SkillId : 0);
+            pick.taken = true;
+            pick.skillId = o.skill ? o.skill->SkillId : 0;
+            pick.skillName = o.skill ? o.skill->SkillName : o.button;
+            RecordInput("pick", button, pick.skillId, 0, result);
+            Note("level_up " + std::to_string(pick.towerLevel) + " pick " +
+                 std::to_string(pick.skillId));
+            result.picks.push_back(std::move(pick));
+            openOffers_.clear();
+            return;
+        }
+    }
 }
 
 void MatchWatch::Progress(double mark) {
@@ -240,59 +323,56 @@ void MatchWatch::Progress(double mark) {
 }
 
 void MatchWatch::Play(double maxSeconds, SimResult& result) {
+    while (!Step(maxSeconds, result)) {
+    }
+}
+
+bool MatchWatch::Step(double maxSeconds, SimResult& result) {
+    if (ended_) return true;
     const std::uint64_t maxFrames =
         static_cast<std::uint64_t>(std::ceil(maxSeconds / FRAME_TIME)) * 2 + 1000;
-    double nextProgress = MatchRunner::PROGRESS_PERIOD;
-    int pausedFrames = 0;
-    bool speedSet = options_.speed < 2;
+    const double before = engine::Time::time();
+    world_.Frame(FRAME_TIME);
+    if (engine::Time::time() > before) ++step_;
     std::string outcome;
-    for (std::uint64_t frame = 0;; ++frame) {
-        frame_ = frame;
-        world_.Frame(FRAME_TIME);
-        if (options_.replay) {
-            const std::vector<SimInput>& inputs = *options_.replay;
-            while (nextInput_ < inputs.size() && inputs[nextInput_].kind == "speed" &&
-                   inputs[nextInput_].frame == frame) {
-                ++nextInput_;
-                PressSpeed(result);
-            }
-        } else if (!speedSet) {
-            speedSet = true;
-            PressSpeed(result);
-        }
-        if (spawner_ && spawner_->CurrentPass() != lastPass_) {
-            lastPass_ = spawner_->CurrentPass();
-            Note("pass " + std::to_string(lastPass_ + 1));
-        }
-        while (Now() >= nextProgress) {
-            Progress(nextProgress);
-            nextProgress += MatchRunner::PROGRESS_PERIOD;
-        }
-        outcome = Outcome();
-        if (!outcome.empty()) break;
-        if (Now() >= maxSeconds || frame >= maxFrames) {
-            outcome = "timeout";
-            break;
-        }
+    if (options_.replay) {
+        if (!PlayDueInputs(result)) outcome = "replay_error";
+    } else if (policy_ && !speedSet_) {
+        speedSet_ = true;
+        if (options_.speed >= 2) PressSpeed(result);
+    }
+    speedSet_ = true;
+    if (spawner_ && spawner_->CurrentPass() != lastPass_) {
+        lastPass_ = spawner_->CurrentPass();
+        Note("pass " + std::to_string(lastPass_ + 1));
+    }
+    while (Now() >= nextProgress_) {
+        Progress(nextProgress_);
+        nextProgress_ += MatchRunner::PROGRESS_PERIOD;
+    }
+    if (outcome.empty()) outcome = Outcome();
+    if (outcome.empty() && (Now() >= maxSeconds || frame_ >= maxFrames)) outcome = "timeout";
+    if (outcome.empty()) {
         PopupManager* popups = PopupManager::Instance.Get();
-        if (popups && popups->IsPopupShown(PopupType::WaveClear)) {
-            AnswerLevelUp(result);
-            if (!result.replayError.empty()) {
-                outcome = "replay_error";
-                break;
-            }
-            pausedFrames = 0;
-        } else if (engine::Time::timeScale() == 0) {
-            if (++pausedFrames >= MAX_PAUSED_FRAMES) {
+        const bool choiceOpen = popups && popups->IsPopupShown(PopupType::WaveClear);
+        if (choiceOpen) {
+            if (policy_ && !options_.replay) AnswerLevelUp(result);
+            // The player answers in their own time; what is on offer is kept for the record.
+            if (!policy_ && !options_.replay) openOffers_ = ReadOffers();
+            pausedFrames_ = 0;
+        } else if (engine::Time::timeScale() == 0 && (policy_ || options_.replay)) {
+            if (++pausedFrames_ >= MAX_PAUSED_FRAMES) {
                 Note("unknown pause closed");
                 if (popups) popups->CloseAllPopup();
                 if (engine::Time::timeScale() == 0) engine::Time::SetTimeScale(1);
-                pausedFrames = 0;
+                pausedFrames_ = 0;
             }
         } else {
-            pausedFrames = 0;
+            pausedFrames_ = 0;
         }
     }
+    ++frame_;
+    if (outcome.empty()) return false;
     if (options_.replay && result.replayError.empty() && nextInput_ < options_.replay->size())
         result.replayError = "the match ended at " + FormatSeconds(Now()) + " s with " +
                              std::to_string(options_.replay->size() - nextInput_) +
@@ -300,6 +380,8 @@ void MatchWatch::Play(double maxSeconds, SimResult& result) {
     result.outcome = outcome;
     Note("end " + outcome);
     Fill(result);
+    ended_ = true;
+    return true;
 }
 
 void MatchWatch::Fill(SimResult& result) const {

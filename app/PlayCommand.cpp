@@ -17,7 +17,10 @@
 
 #include "app/GameSession.h"
 #include "app/MatchRunner.h"
+#include "app/MatchWatch.h"
 #include "app/PlayStress.h"
+#include "app/PlayerProfile.h"
+#include "app/Replay.h"
 #include "app/ScreenWalk.h"
 #include "app/SimPolicy.h"
 #include "app/StageLook.h"
@@ -49,6 +52,7 @@
 #include "engine/render/SpriteColours.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "match/MatchTally.h"
 #include "match/MonsterSpawner.h"
 #include "progress/SaveGameManager.h"
 #include "services/AdProvider.h"
@@ -100,6 +104,11 @@ struct PlayOptions {
     std::string walkFile;
     int windowWidth = engine::SdlWindow::DEFAULT_WIDTH;
     int windowHeight = engine::SdlWindow::DEFAULT_HEIGHT;
+    // A match to play back (its inputs, not the player's), and where the first match's own
+    // replay is written when it ends; the window closes at a match's end when asked.
+    std::string replayFile;
+    std::string recordFile;
+    bool quitAtEnd = false;
 };
 
 template <class T>
@@ -161,6 +170,20 @@ std::string ParseOptions(const Cli& cli, PlayOptions& o) {
     if (cli.Has("shot-every") &&
         (!ParseNumber(cli.Get("shot-every"), o.shotEvery) || o.shotEvery <= 0 || o.shotDir.empty()))
         return "--shot-every takes a positive number of seconds, with --shot-dir DIR";
+    o.replayFile = cli.Get("replay");
+    if (cli.Has("replay") && o.replayFile.empty()) return "--replay takes a FILE";
+    o.recordFile = cli.Get("record");
+    if (cli.Has("record") && o.recordFile.empty()) return "--record takes a FILE";
+    o.quitAtEnd = cli.Has("quit-at-end");
+    if (!o.replayFile.empty()) {
+        if (!o.menu || cli.Has("autoplay") || cli.Has("stress") || cli.Has("seed"))
+            return "--replay plays the match it holds: no --level, --endless, --tutorial, --seed, "
+                   "--autoplay or --stress beside it";
+        o.menu = false;
+    }
+    if (!o.recordFile.empty() && (o.stress > 0 || !o.replayFile.empty()))
+        return "--record keeps a match the player (or --autoplay) plays, not a stress field or a "
+               "replay";
     o.match.dataDir = ResolveDataDir(cli);
     o.match.saveDir = cli.saveDir;
     o.keepProgress = !cli.Has("no-save");
@@ -498,7 +521,41 @@ public:
           f_(front),
           stress_(stress),
           policy_(policy),
-          walk_(walk) {}
+          walk_(walk) {
+        // Every match in the window is watched from the frame its scene activates, so that it
+        // can be kept as a replay; a stress field is not a match anyone could play again.
+        if (options_.stress == 0)
+            sceneListener_ = session_.world().scenes().AddActiveSceneChangedListener(
+                [this](const std::string& from, const std::string& to) {
+                    if (to == STATIC_VALUE::GAMEPLAY_SCENE || to == STATIC_VALUE::TUTORIAL_SCENE) {
+                        matchFrom_ = from;
+                        matchBegan_ = true;
+                    } else {
+                        watch_.reset();
+                    }
+                });
+    }
+    ~PlayLoop() {
+        if (sceneListener_)
+            session_.world().scenes().RemoveActiveSceneChangedListener(sceneListener_);
+    }
+
+    // Plays a replay: the watch plays its inputs from the match's first frame on.
+    void PlayBack(const SimOptions& match, SimResult& begun) {
+        watchOptions_ = match;
+        result_ = begun;
+        matchBegan_ = false;
+        watch_ = std::make_unique<MatchWatch>(session_.world(), nullptr, watchOptions_);
+        replaying_ = true;
+    }
+    void WatchStartedMatch() {
+        matchFrom_ = "Start";
+        BeginWatch();
+    }
+    // The last match's replay and its options, once it has ended.
+    bool HasEndedMatch() const { return ended_; }
+    const SimOptions& matchOptions() const { return watchOptions_; }
+    const SimResult& matchResult() const { return result_; }
 
     // Frames until the window closes or the run's time is up; the exit code.
     int Run() {
@@ -639,11 +696,24 @@ private:
         int width = 0, height = 0;
         f_.window.DrawableSize(width, height);
         session_.world().System<engine::Screen>().SetSize(width, height);
-        for (int i = 0; i < options_.fast; ++i) {
-            session_.world().Frame(paused_ || !focused_ ? 0.0f : delta);
-            f_.motor.FrameUpdate();
-            if (policy_) AnswerLevelUp(session_.world(), *policy_, context_);
-            if (options_.stress > 0) stress_.Keep();
+        if (options_.stress > 0) {
+            for (int i = 0; i < options_.fast; ++i) {
+                session_.world().Frame(paused_ || !focused_ ? 0.0f : delta);
+                f_.motor.FrameUpdate();
+                if (policy_) AnswerLevelUp(session_.world(), *policy_, context_);
+                stress_.Keep();
+            }
+        } else {
+            // The game runs in even steps of a sixtieth, as the sim does, so that a match in the
+            // window is the match its replay plays; a paused window runs none.
+            if (!paused_ && focused_) owed_ += delta;
+            int steps = 0;
+            while (owed_ >= GameSession::FRAME_TIME * 0.999 && steps < MAX_STEPS_PER_DRAW) {
+                owed_ -= GameSession::FRAME_TIME;
+                ++steps;
+                for (int i = 0; i < options_.fast; ++i) GameStep();
+            }
+            if (steps == MAX_STEPS_PER_DRAW) owed_ = 0;
         }
         if (const std::string& scene = session_.world().scenes().activeSceneName();
             scene != scene_) {
@@ -652,6 +722,91 @@ private:
         }
     }
 
+    // One game frame: the watched match's (which answers for an autoplay and plays a replay's
+    // inputs), else the world's.
+    void GameStep() {
+        if (watch_ && !watch_->ended()) {
+            if (watch_->Step(watchCap_, result_)) MatchEnded();
+        } else {
+            session_.world().Frame(GameSession::FRAME_TIME);
+            if (policy_) AnswerLevelUp(session_.world(), *policy_, context_);
+        }
+        f_.motor.FrameUpdate();
+        if (matchBegan_) BeginWatch();
+    }
+
+    // The match scene has just activated (its first frame ran): watch it as the sim would.
+    void BeginWatch() {
+        matchBegan_ = false;
+        ended_ = false;
+        const GameData* game = session_.gameData();
+        const PlayerResources* player = session_.player();
+        SimOptions o;
+        o.dataDir = options_.match.dataDir;
+        o.seed = session_.matchSeed();
+        if (session_.world().scenes().activeSceneName() == STATIC_VALUE::TUTORIAL_SCENE) {
+            o.mode = SimOptions::Mode::Tutorial;
+        } else if (game && game->SelectedMode == GameMode::Endless) {
+            o.mode = SimOptions::Mode::Endless;
+        } else if (game) {
+            o.level = game->SelectedStage * StageData::LEVELS_PER_STAGE + game->SelectedLevel + 1;
+        }
+        o.policy = policy_ ? options_.match.policy : "player";
+        o.reachedLevelId = player ? player->HighestLevelId : 0;
+        watchOptions_ = o;
+        result_ = SimResult{};
+        result_.matchSeed = o.seed;
+        result_.matchClock = session_.matchClock();
+        result_.reachedLevelId = o.reachedLevelId;
+        result_.viaMenu = matchFrom_ == STATIC_VALUE::MAINMENU_SCENE;
+        if (player) result_.profileJson = PlayerProfile::From(*player).ToJson();
+        // The tally counts from here, as it does for a match the session starts itself.
+        if (auto* tally = MatchTally::Current.Get()) tally->Begin();
+        watch_ = std::make_unique<MatchWatch>(session_.world(), policy_ ? &*policy_ : nullptr,
+                                              watchOptions_);
+        watchCap_ = MatchRunner(watchOptions_).MaxSeconds();
+        f_.dump.Line("match watched");
+    }
+
+    void MatchEnded() {
+        ended_ = true;
+        const MatchRunner runner(watchOptions_);
+        f_.dump.Line("match ended " + result_.outcome);
+        if (replaying_ || !options_.recordFile.empty()) {
+            const std::string text = runner.FormatText(result_);
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
+        }
+        if (replaying_ && !result_.replayError.empty()) {
+            std::fprintf(stderr, "brindle play: the match does not follow its replay: %s\n",
+                         result_.replayError.c_str());
+            exitCode_ = 1;
+        }
+        if (!options_.recordFile.empty() && !recorded_) {
+            recorded_ = true;
+            if (std::string why; !SaveReplay(options_.recordFile, why)) {
+                std::fprintf(stderr, "brindle play: the replay was not written to %s: %s\n",
+                             options_.recordFile.c_str(), why.c_str());
+                exitCode_ = 1;
+            }
+        }
+        if (options_.quitAtEnd) running_ = false;
+    }
+
+public:
+    // Writes the last ended match's replay; false with `error` when it could not.
+    bool SaveReplay(const std::string& path, std::string& error) const {
+        if (!ended_) {
+            error = "no match has ended";
+            return false;
+        }
+        std::map<std::string, std::string> files;
+        if (!ReadContentFiles(options_.match.dataDir, files, error)) return false;
+        return WriteTextFile(
+            path, WriteReplayJson(MakeReplay(watchOptions_, result_, ContentHash(files))), error);
+    }
+
+private:
     // A frame around the focused button, while keys or a controller lead.
     void DrawFocus() {
         engine::Button* b = focus_.shown() ? focus_.Follow(f_.renderer.widgets()) : nullptr;
@@ -751,6 +906,17 @@ private:
     bool running_ = true, shot_ = false, paused_ = false, focused_ = true, shotWanted_ = false;
     int shots_ = 0;
     int exitCode_ = 0;
+    // The watched match: its options, its tally so far, and the game seconds it may run.
+    std::unique_ptr<MatchWatch> watch_;
+    SimOptions watchOptions_;
+    SimResult result_;
+    double watchCap_ = MatchRunner::CAMPAIGN_MAX_SECONDS;
+    std::string matchFrom_;
+    bool matchBegan_ = false, ended_ = false, replaying_ = false, recorded_ = false;
+    int sceneListener_ = 0;
+    // Real time not yet played in game steps.
+    double owed_ = 0;
+    static constexpr int MAX_STEPS_PER_DRAW = 6;
 };
 
 // The audio backend plays the content's sound recipes; the haptics device is returned for the
@@ -816,8 +982,45 @@ int RunPlayCommand(const Cli& cli) {
         ~Uninstall() { AdProvider::Install(nullptr); }
     } uninstall;
     AdProvider::Install(&houseAds);
+    // A replay plays on the content it was made with, and never touches the player's save.
+    std::optional<Replay> replay;
+    std::map<std::string, std::string> replayFiles;
+    if (!options.replayFile.empty()) {
+        std::string text, why;
+        if (!ReadText(options.replayFile, text, why)) {
+            std::fprintf(stderr, "brindle play: cannot read the replay '%s': %s\n",
+                         options.replayFile.c_str(), why.c_str());
+            return 1;
+        }
+        replay = ParseReplay(text, why);
+        if (!replay) {
+            std::fprintf(stderr, "brindle play: '%s' cannot be played: %s\n",
+                         options.replayFile.c_str(), why.c_str());
+            return 1;
+        }
+        if (!ReadContentFiles(options.match.dataDir, replayFiles, why)) {
+            std::fprintf(stderr, "brindle play: %s\n", why.c_str());
+            return 1;
+        }
+        if (const std::string hash = ContentHash(replayFiles); hash != replay->contentHash) {
+            std::fprintf(stderr,
+                         "brindle play: the replay '%s' was recorded with other content (content "
+                         "hash %s, this content is %s); it cannot be played back on it\n",
+                         options.replayFile.c_str(), replay->contentHash.c_str(), hash.c_str());
+            return 1;
+        }
+        const std::string dataDir = options.match.dataDir;
+        ReplayOptions(*replay, options.match);
+        options.match.dataDir = dataDir;
+        options.match.saveDir.clear();
+        options.keepProgress = false;
+    }
     GameSession session({options.match.seed, options.match.saveDir});
-    session.LoadContent(options.match.dataDir);
+    if (replay) {
+        session.LoadContent(replayFiles);
+    } else {
+        session.LoadContent(options.match.dataDir);
+    }
     if (policy && !policy->KnowsItsSkills(session.content(), &error)) return Usage(error);
     renderer.motion = &session.world().System<engine::MotionHistory>();
     StageLook stage(session.world(), options.match.dataDir, looks);
@@ -827,9 +1030,23 @@ int RunPlayCommand(const Cli& cli) {
     int drawableWidth = 0, drawableHeight = 0;
     window->DrawableSize(drawableWidth, drawableHeight);
     session.world().System<engine::Screen>().SetSize(drawableWidth, drawableHeight);
-    if (std::string why = options.menu ? SetUpMenu(session, options.keepProgress)
-                                       : SetUpMatch(session, options.match, options.keepProgress);
-        !why.empty()) {
+    SimResult replayBegun;
+    std::optional<SimPolicy> replayPolicy;
+    std::string why;
+    if (replay) {
+        MatchRunner runner(options.match);
+        const bool started = runner.Prepare(session, replayBegun, replayPolicy, why, [&session] {
+            engine::content::ContentDatabase& db = session.content();
+            engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>()->soundTable =
+                db.Get<SoundTable>("audio/sounds");
+            engine::GameObject::Create("VibrationManager")->AddComponent<VibrationManager>();
+        });
+        if (!started && why.empty()) why = "the replay's match did not start";
+    } else {
+        why = options.menu ? SetUpMenu(session, options.keepProgress)
+                           : SetUpMatch(session, options.match, options.keepProgress);
+    }
+    if (!why.empty()) {
         std::fprintf(stderr, "brindle play: %s\n", why.c_str());
         session.Quit();
         return 1;
@@ -848,6 +1065,12 @@ int RunPlayCommand(const Cli& cli) {
                      [&dump](const std::string& line) { dump.Line(line); });
     PlayLoop loop(options, session, {*window, renderer, input, motor, dump, stage}, stress, policy,
                   walk ? &*walk : nullptr);
+    if (replay) {
+        loop.PlayBack(options.match, replayBegun);
+    } else if (!options.menu && options.stress == 0) {
+        // The match asked for has just started, before the loop could see its scene come.
+        loop.WatchStartedMatch();
+    }
     int exitCode = loop.Run();
     if (walk && walk->failures() > 0) exitCode = 1;
     session.Quit();

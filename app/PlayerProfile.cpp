@@ -128,4 +128,26 @@ void PlayerProfile::ApplyTo(PlayerResources& player) const {
     if (TowerSkin) player.TowerSkin = *TowerSkin;
 }
 
+PlayerProfile PlayerProfile::From(const PlayerResources& player) {
+    PlayerProfile p;
+    p.AbilityUpgraded = player.AbilityUpgraded;
+    p.Gold = player.Gold;
+    p.TowerSkin = player.TowerSkin;
+    return p;
+}
+
+std::string PlayerProfile::ToJson() const {
+    nlohmann::ordered_json j;
+    if (!name.empty()) j["name"] = name;
+    nlohmann::ordered_json owned = nlohmann::ordered_json::array();
+    for (const AbilityTreeUpgraded& r : AbilityUpgraded)
+        owned.push_back({{"AbilityId", r.AbilityId},
+                         {"IsBought", r.IsBought},
+                         {"AbilitySubLevel", r.AbilitySubLevel}});
+    j["AbilityUpgraded"] = std::move(owned);
+    if (Gold) j["Gold"] = *Gold;
+    if (TowerSkin) j["TowerSkin"] = *TowerSkin;
+    return j.dump();
+}
+
 }  // namespace brindle_app

@@ -35,6 +35,12 @@ struct PlayerProfile {
     // Every entry names an entry of the tree, once, within its sub-levels. Empty, else why not.
     std::string CheckAgainst(const Quarlow::TowerDefense::AbilityTreeDataList* tree) const;
     void ApplyTo(PlayerResources& player) const;
+
+    // What a player's record holds of a profile: the match a window player starts, as a replay
+    // keeps it.
+    static PlayerProfile From(const PlayerResources& player);
+    // One JSON object that Parse reads back to the same profile.
+    std::string ToJson() const;
 };
 
 }  // namespace brindle_app

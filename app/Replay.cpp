@@ -1,5 +1,6 @@
 #include "app/Replay.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -89,10 +90,26 @@ std::string WriteReplayJson(const Replay& r) {
     j["speed"] = r.speed;
     j["reached"] = r.reachedLevelId;
     j["max_seconds"] = r.maxSeconds;
+    j["via_menu"] = r.viaMenu;
+    if (r.profileJson.empty()) {
+        j["profile"] = nullptr;
+    } else {
+        j["profile"] = nlohmann::ordered_json::parse(r.profileJson);
+    }
+    const engine::Clock& c = r.clock;
+    j["clock"] = {{"time", c.time},
+                  {"unscaled_time", c.unscaledTime},
+                  {"fixed_time", c.fixedTime},
+                  {"accumulator", c.accumulator},
+                  {"delta_time", c.deltaTime},
+                  {"unscaled_delta_time", c.unscaledDeltaTime},
+                  {"time_scale", c.timeScale},
+                  {"frame_count", c.frameCount},
+                  {"fixed_step_count", c.fixedStepCount}};
     nlohmann::ordered_json inputs = nlohmann::ordered_json::array();
     for (const SimInput& in : r.inputs) {
         nlohmann::ordered_json e;
-        e["frame"] = in.frame;
+        e["step"] = in.step;
         e["time"] = in.time;
         e["kind"] = in.kind;
         if (in.kind == "pick") {
@@ -142,6 +159,14 @@ std::optional<Replay> ParseReplay(const std::string& text, std::string& error) {
         r.speed = j.at("speed").get<int>();
         r.reachedLevelId = j.at("reached").get<int>();
         r.maxSeconds = j.at("max_seconds").get<double>();
+        r.viaMenu = j.at("via_menu").get<bool>();
+        if (const nlohmann::json& profile = j.at("profile"); !profile.is_null()) {
+            if (!profile.is_object()) {
+                error = "the profile is not a JSON object";
+                return std::nullopt;
+            }
+            r.profileJson = profile.dump();
+        }
         if (r.speed != 1 && r.speed != 2) {
             error = "speed " + std::to_string(r.speed) + " is neither 1 nor 2";
             return std::nullopt;
@@ -150,9 +175,24 @@ std::optional<Replay> ParseReplay(const std::string& text, std::string& error) {
             error = "level or max_seconds out of range";
             return std::nullopt;
         }
+        const nlohmann::json& c = j.at("clock");
+        r.clock.time = c.at("time").get<double>();
+        r.clock.unscaledTime = c.at("unscaled_time").get<double>();
+        r.clock.fixedTime = c.at("fixed_time").get<double>();
+        r.clock.accumulator = c.at("accumulator").get<double>();
+        r.clock.deltaTime = c.at("delta_time").get<float>();
+        r.clock.unscaledDeltaTime = c.at("unscaled_delta_time").get<float>();
+        r.clock.timeScale = c.at("time_scale").get<float>();
+        r.clock.frameCount = c.at("frame_count").get<std::uint64_t>();
+        r.clock.fixedStepCount = c.at("fixed_step_count").get<std::uint64_t>();
+        if (!std::isfinite(r.clock.time) || !std::isfinite(r.clock.accumulator) ||
+            r.clock.accumulator < 0 || r.clock.timeScale < 0) {
+            error = "the clock is out of range";
+            return std::nullopt;
+        }
         for (const nlohmann::json& e : j.at("inputs")) {
             SimInput in;
-            in.frame = e.at("frame").get<std::uint64_t>();
+            in.step = e.at("step").get<std::uint64_t>();
             in.time = e.at("time").get<double>();
             in.kind = e.at("kind").get<std::string>();
             if (in.kind == "pick") {
@@ -160,12 +200,16 @@ std::optional<Replay> ParseReplay(const std::string& text, std::string& error) {
                 in.skillId = e.at("skill_id").get<int>();
             } else if (in.kind == "speed") {
                 in.speed = e.at("speed").get<int>();
-            } else {
+                if (in.speed != 1 && in.speed != 2) {
+                    error = "a speed input of " + std::to_string(in.speed);
+                    return std::nullopt;
+                }
+            } else if (in.kind != "hero") {
                 error = "unknown input kind '" + in.kind + "'";
                 return std::nullopt;
             }
-            if (!r.inputs.empty() && in.frame < r.inputs.back().frame) {
-                error = "inputs out of order at frame " + std::to_string(in.frame);
+            if (!r.inputs.empty() && in.step < r.inputs.back().step) {
+                error = "inputs out of order at step " + std::to_string(in.step);
                 return std::nullopt;
             }
             r.inputs.push_back(std::move(in));
@@ -175,6 +219,39 @@ std::optional<Replay> ParseReplay(const std::string& text, std::string& error) {
         error = std::string("a replay with a missing or mistyped field: ") + e.what();
         return std::nullopt;
     }
+}
+
+Replay MakeReplay(const SimOptions& options, const SimResult& result,
+                  const std::string& contentHash) {
+    Replay made;
+    made.contentHash = contentHash;
+    made.mode = options.mode;
+    made.level = options.level;
+    made.seed = result.matchSeed;
+    made.policy = options.policy;
+    made.speed = options.speed;
+    made.reachedLevelId = result.reachedLevelId;
+    made.maxSeconds = options.maxSeconds;
+    made.profileJson = result.profileJson;
+    made.viaMenu = result.viaMenu;
+    made.clock = result.matchClock;
+    made.inputs = result.inputs;
+    return made;
+}
+
+void ReplayOptions(const Replay& replay, SimOptions& options) {
+    options.mode = replay.mode;
+    options.level = replay.level;
+    options.seed = replay.seed;
+    options.policy = replay.policy;
+    options.speed = replay.speed;
+    options.reachedLevelId = replay.reachedLevelId;
+    options.maxSeconds = replay.maxSeconds;
+    options.profile.clear();
+    options.profileText = replay.profileJson;
+    options.viaMenu = replay.viaMenu;
+    options.startClock = replay.clock;
+    options.replay = &replay.inputs;
 }
 
 }  // namespace brindle_app

@@ -21,7 +21,7 @@ std::string ContentHash(const std::map<std::string, std::string>& files);
 // Everything needed to play a match again: what was chosen before it and what the player did in
 // it.
 struct Replay {
-    static constexpr int VERSION = 1;
+    static constexpr int VERSION = 2;
 
     std::string contentHash;
     SimOptions::Mode mode = SimOptions::Mode::Campaign;
@@ -31,10 +31,20 @@ struct Replay {
     int speed = 1;
     int reachedLevelId = -1;
     double maxSeconds = 0;
+    // The player's profile as JSON (empty: a new player), and whether the menu ran first.
+    std::string profileJson;
+    bool viaMenu = false;
+    // The clock as the match's scene began to build.
+    engine::Clock clock;
     std::vector<SimInput> inputs;
 };
 
 std::string WriteReplayJson(const Replay& replay);
+// The replay of a match just played with these options.
+Replay MakeReplay(const SimOptions& options, const SimResult& result,
+                  const std::string& contentHash);
+// Sets `options` to play `replay` again (its inputs stay in `replay`).
+void ReplayOptions(const Replay& replay, SimOptions& options);
 // nullopt with `error` when the text is not a replay this build reads.
 std::optional<Replay> ParseReplay(const std::string& text, std::string& error);
 

@@ -53,21 +53,6 @@ bool WriteEvents(const std::string& path, const std::vector<std::string>& events
     return ok;
 }
 
-bool WriteText(const std::string& path, const std::string& text, std::string& error) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (!ok) error = std::strerror(errno);
-    if (std::fclose(out) != 0 && ok) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    return ok;
-}
-
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "brindle sim: %s (see brindle sim --help)\n", problem.c_str());
     return 2;
@@ -92,14 +77,7 @@ int RunSimCommand(const Cli& cli) {
                          why.c_str());
             return 1;
         }
-        options.mode = replay->mode;
-        options.level = replay->level;
-        options.seed = replay->seed;
-        options.policy = replay->policy;
-        options.speed = replay->speed;
-        options.reachedLevelId = replay->reachedLevelId;
-        options.maxSeconds = replay->maxSeconds;
-        options.replay = &replay->inputs;
+        ReplayOptions(*replay, options);
     } else {
         const std::string level = cli.Get("level");
         if (level.empty()) return Usage("--level N|endless|tutorial is required");
@@ -187,18 +165,9 @@ int RunSimCommand(const Cli& cli) {
         }
     }
     if (cli.Has("record")) {
-        Replay made;
-        made.contentHash = contentHash;
-        made.mode = options.mode;
-        made.level = options.level;
-        made.seed = options.seed;
-        made.policy = options.policy;
-        made.speed = options.speed;
-        made.reachedLevelId = options.reachedLevelId;
-        made.maxSeconds = options.maxSeconds;
-        made.inputs = result.inputs;
+        const Replay made = MakeReplay(options, result, contentHash);
         const std::string recordPath = cli.Get("record");
-        if (std::string why; !WriteText(recordPath, WriteReplayJson(made), why)) {
+        if (std::string why; !WriteTextFile(recordPath, WriteReplayJson(made), why)) {
             std::fprintf(stderr, "brindle sim: could not write the replay to '%s': %s\n",
                          recordPath.c_str(), why.c_str());
             status = 1;

@@ -21,4 +21,19 @@ bool ReadText(const std::string& path, std::string& text, std::string& error) {
     return ok;
 }
 
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (!ok) error = std::strerror(errno);
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    return ok;
+}
+
 }  // namespace brindle_app

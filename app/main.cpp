@@ -55,7 +55,8 @@ std::map<std::string, Command> Commands() {
           "                    [--screenshot-at SECONDS FILE] [--quit-after SECONDS] [--stats]\n"
           "                    [--stress N] [--dump FILE|-] [--shot-dir DIR --shot-every S]\n"
           "                    [--no-save] [--fast N] [--debug] [--window WxH]\n"
-          "                    [--walk FILE --shot-dir DIR]\n"
+          "                    [--walk FILE --shot-dir DIR] [--record FILE] [--quit-at-end]\n"
+          "       brindle play --replay FILE [--fast N] [--quit-at-end] ...\n"
           "Opens the game window at the main menu, or straight in the match asked for.\n"
           "  --autoplay P     the level-up choices are made by a sim policy (see brindle sim)\n"
           "  --screenshot-at SECONDS FILE  writes the window to FILE (BMP) at that game time\n"
@@ -73,6 +74,11 @@ std::map<std::string, Command> Commands() {
           "  --window WxH     the window's size in pixels (default 1280x720)\n"
           "  --walk FILE      brings up each screen FILE lists, checks its layout and writes its\n"
           "                   picture to DIR/<screen>.png, then closes (a test of every screen)\n"
+          "  --record FILE    writes the first match's replay to FILE when it ends, and prints\n"
+          "                   its result as brindle sim does\n"
+          "  --replay FILE    plays a recorded match (brindle sim --record, or a match saved from\n"
+          "                   its result popup) on screen, input for input, and prints its result\n"
+          "  --quit-at-end    closes the window when a match ends\n"
           "Keys: arrows move the focus over the buttons, Enter presses the focused one, Escape\n"
           "closes a popup (in a match with none open: the settings, or pause); Space or S speed,\n"
           "Q or E hero skill, 1/2/3 level-up choice, P settings (or pause), F11 fullscreen,\n"
@@ -99,7 +105,10 @@ std::map<std::string, Command> Commands() {
              {"shot-every"},
              {"fast"},
              {"window"},
-             {"walk"}},
+             {"walk"},
+             {"replay"},
+             {"record"},
+             {"quit-at-end", Kind::Switch}},
             {},
             0,
             {{"level", "endless", "tutorial"}}}}}},

@@ -76,6 +76,7 @@ void SceneManager::ProcessPending() {
 void SceneManager::Activate(const std::string& name) {
     std::string from = world_.activeScene().name();
     world_.TearDownScene(world_.activeScene());
+    if (onBuilding) onBuilding(name);
     world_.activeScene_ = std::make_unique<Scene>(name);
     if (auto it = builders_.find(name); it != builders_.end()) it->second(*world_.activeScene_);
     // Copy: a listener may remove itself.

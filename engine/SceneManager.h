@@ -44,6 +44,10 @@ public:
 
     const std::string& activeSceneName() const;
 
+    // Called with a scene's name just before it is built, before any of its objects wakes: where
+    // a match's random draws are given their seed.
+    std::function<void(const std::string& name)> onBuilding;
+
 private:
     friend class World;
     void ProcessPending();

@@ -458,13 +458,13 @@ TEST_F(BalanceTest, ReplayIsRefusedWhereItCannotPlayItsMatch) {
     const std::vector<Case> cases = {
         {"a pick a frame late",
          [](nlohmann::json& j) {
-             j["inputs"].back()["frame"] = j["inputs"].back()["frame"].get<int>() + 1;
+             j["inputs"].back()["step"] = j["inputs"].back()["step"].get<int>() + 1;
          },
          "does not follow its replay"},
         {"an input after the end",
          [](nlohmann::json& j) {
              nlohmann::json extra = j["inputs"].back();
-             extra["frame"] = 10'000'000;
+             extra["step"] = 10'000'000;
              j["inputs"].push_back(extra);
          },
          "not played"},

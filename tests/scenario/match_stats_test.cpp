@@ -93,7 +93,7 @@ protected:
             brindle_app::SimPolicy::Parse("first", SEED, &why);
         ASSERT_TRUE(policy) << why;
         const SimOptions options = Options(level);
-        brindle_app::MatchWatch watch(world(), *policy, options);
+        brindle_app::MatchWatch watch(world(), &*policy, options);
         watch.Play(brindle_app::MatchRunner::CAMPAIGN_MAX_SECONDS, played);
     }
 

@@ -654,3 +654,52 @@ TEST(WindowTwice, TheSecondRunFindsTheFirstRunsGoldAndStars) {
 }
 
 }  // namespace
+
+namespace {
+
+// The standard output alone (the result lines), the errors apart.
+ProcessRun RunBrindleOut(const std::string& prefix, const std::vector<std::string>& args) {
+    std::string cmd = prefix + Quote(BRINDLE_BINARY) + " --data " + Quote(BRINDLE_DATA_DIR);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " 2>/dev/null";
+    const shell::Result ran = shell::Run(cmd);
+    return {ran.status, ran.out};
+}
+
+}  // namespace
+
+// A match in the window is kept as a replay the sim plays to the same result, and the window
+// plays a sim's replay (a profile, through the menu, at x2) as the sim does.
+TEST(WindowReplay, TheWindowAndTheSimPlayEachOthersReplaysAlike) {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    XServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not report a display";
+    const fs::path dir =
+        fs::temp_directory_path() / ("brindle-window-replay-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string window = OnDisplay(server.display()) + "SDL_AUDIODRIVER=dummy ";
+
+    const std::string played = (dir / "played.replay").string();
+    const ProcessRun inWindow = RunBrindleOut(
+        window, {"play", "--no-save", "--level", "2", "--seed", "5", "--autoplay", "greedy",
+                 "--fast", "16", "--record", played, "--quit-at-end", "--quit-after", "90"});
+    ASSERT_EQ(inWindow.status, 0) << inWindow.out;
+    ASSERT_NE(inWindow.out.find("result: "), std::string::npos) << inWindow.out;
+    const ProcessRun bySim = RunBrindleOut("", {"sim", "--replay", played});
+    EXPECT_EQ(bySim.status, 0);
+    EXPECT_EQ(bySim.out, inWindow.out);
+
+    const std::string recorded = (dir / "sim.replay").string();
+    const ProcessRun sim =
+        RunBrindleOut("", {"sim", "--level", "4", "--seed", "9", "--policy", "greedy", "--profile",
+                           "stage1_greedy", "--speed", "2", "--record", recorded});
+    ASSERT_EQ(sim.status, 0);
+    const ProcessRun shown = RunBrindleOut(window, {"play", "--replay", recorded, "--fast", "16",
+                                                    "--quit-at-end", "--quit-after", "90"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, sim.out);
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}

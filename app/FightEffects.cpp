@@ -55,7 +55,11 @@ void FightEffects::Update() {
         if (!m->isDead) watch(m->skeleton, m->Health());
     for (Tower* t : world_.FindObjectsOfType<Tower>()) {
         watch(t->skeleton, t->towerStats.Health);
-        if (!t->isDestroyed && t->towerStats.Health > 0) continue;
+        // Before its first frame a tower's stats are not filled in yet: zero health there is no
+        // fall.
+        const bool fallen =
+            t->isDestroyed || (t->towerStats.MaxHealth > 0 && t->towerStats.Health <= 0);
+        if (!fallen) continue;
         // The building lies in ruins; its hero is gone from the top.
         if (t->skeleton) marks_.Ruin(t->skeleton->gameObject()->InstanceId());
         if (t->heroSkeleton) marks_.Hide(t->heroSkeleton->gameObject()->InstanceId());

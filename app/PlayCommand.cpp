@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,14 +28,17 @@
 #include "app/TextFile.h"
 #include "core/ComfortSettings.h"
 #include "core/GameData.h"
+#include "core/GameEventManager.h"
 #include "core/IngameGlobalData.h"
 #include "core/PlayerResources.h"
+#include "core/ReplayEvents.h"
 #include "core/StageData.h"
 #include "core/StaticValue.h"
 #include "core/TagValue.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
+#include "engine/Storage.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/audio/AudioSystem.h"
@@ -512,7 +516,7 @@ struct Front {
 };
 
 // One match in the window, a frame at a time: input, stepping, drawing, capture, pacing.
-class PlayLoop {
+class PlayLoop : public GameEventListener<SaveReplayRequestedEvent> {
 public:
     PlayLoop(const PlayOptions& options, GameSession& session, Front front, PlayStress& stress,
              std::optional<SimPolicy>& policy, ScreenWalk* walk)
@@ -522,6 +526,7 @@ public:
           stress_(stress),
           policy_(policy),
           walk_(walk) {
+        GameEventManager::AddListener<SaveReplayRequestedEvent>(this);
         // Every match in the window is watched from the frame its scene activates, so that it
         // can be kept as a replay; a stress field is not a match anyone could play again.
         if (options_.stress == 0)
@@ -535,9 +540,36 @@ public:
                     }
                 });
     }
-    ~PlayLoop() {
+    ~PlayLoop() override {
+        GameEventManager::RemoveListener<SaveReplayRequestedEvent>(this);
         if (sceneListener_)
             session_.world().scenes().RemoveActiveSceneChangedListener(sceneListener_);
+    }
+
+    // A result popup's "Save replay": the last match goes into the data folder's replays.
+    void OnEvent(SaveReplayRequestedEvent) override {
+        std::string why;
+        std::string path;
+        const std::string data = engine::Storage::PersistentDataPath();
+        if (!ended_) {
+            why = "no match has ended";
+        } else if (data.empty()) {
+            why = "there is no data folder to keep it in";
+        } else {
+            const std::filesystem::path dir = std::filesystem::path(data) / "replays";
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            const std::time_t now = std::time(nullptr);
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+            path =
+                (dir / (MatchRunner(watchOptions_).LevelName() + "-" + stamp + ".replay")).string();
+            if (ec) why = "cannot make " + dir.string() + ": " + ec.message();
+        }
+        const bool saved = why.empty() && SaveReplay(path, why);
+        f_.dump.Line(saved ? "replay saved " + path : "replay not saved: " + why);
+        if (!saved) engine::Log::Warning("the replay was not saved: " + why);
+        ReplaySavedEvent::Trigger(saved, saved ? path : why);
     }
 
     // Plays a replay: the watch plays its inputs from the match's first frame on.

@@ -7,6 +7,7 @@
 #include "ui/LosePopup.h"
 #include "ui/MatchStatsPopup.h"
 #include "ui/RewardPopup.h"
+#include "ui/SaveReplayButton.h"
 #include "ui/VictoryPopup.h"
 #include "ui/VictoryStar.h"
 
@@ -22,6 +23,7 @@ void RegisterResultContent() {
     engine::content::ComponentRegistry::Register<MatchStatsPopup>("MatchStatsPopup");
     engine::content::ComponentRegistry::Register<MatchStatsRow>("MatchStatsRow");
     engine::content::ComponentRegistry::Register<MatchStatsButton>("MatchStatsButton");
+    engine::content::ComponentRegistry::Register<SaveReplayButton>("SaveReplayButton");
 }
 
 }  // namespace Quarlow::UI

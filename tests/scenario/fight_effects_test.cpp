@@ -85,8 +85,12 @@ TEST_F(FightEffectsTest, BlowsOnTheTowerShakeAndFlashItAndTheFallenTowerLiesInRu
     ASSERT_NE(tower, nullptr);
     ASSERT_NE(tower->skeleton, nullptr);
     const std::uint64_t figure = tower->skeleton->gameObject()->InstanceId();
+    // Looked at from the match's first frame on: a tower that stands is no ruin.
+    effects.Update();
+    EXPECT_FALSE(marks.Ruined(figure));
     RunFrames(2);
     effects.Update();
+    EXPECT_FALSE(marks.Ruined(figure));
     const int health = tower->towerStats.Health;
     ASSERT_TRUE(RunUntil(
         [&] {

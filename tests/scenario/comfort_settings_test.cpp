@@ -228,6 +228,28 @@ TEST_F(ComfortTest, TheMatchScreensFitAtEveryOfferedScale) {
     }
 }
 
+// In the menu the bars, the battle page, the campaign popup, the notices and the tutorial's hints
+// fit at every offered scale. The upgrades, heroes and shop pages are still too tall for the page
+// area above 100 %, and they alone hold the menu's scale back.
+TEST_F(ComfortTest, TheMenuScreensButThreePagesFitAtEveryOfferedScale) {
+    const std::vector<std::string> tooTall{"templates/ui/menu/page_upgrades.json",
+                                           "templates/ui/menu/page_heroes.json",
+                                           "templates/ui/menu/page_shop.json"};
+    for (int scale : ComfortSettings::SCALES) {
+        std::string found;
+        bool pageHeld = false;
+        for (const auto& p : engine::content::CheckLayoutsAt(db(), scale / 100.0f, "MainMenu")) {
+            if (std::find(tooTall.begin(), tooTall.end(), p.file) != tooTall.end())
+                pageHeld = true;
+            else
+                found += p.ToString() + "\n";
+        }
+        EXPECT_EQ(found, "") << scale;
+        EXPECT_EQ(pageHeld, scale > 100) << scale;
+    }
+    EXPECT_EQ(engine::content::LargestFittingInterfaceScale(db(), {1.25f, 1.5f}, "MainMenu"), 1.0f);
+}
+
 // Which side a floating bar's owner is on shows in the mark's shape, not only in the fill's colour.
 TEST_F(ComfortTest, FloatingHealthBarsMarkTheirOwnersSide) {
     StartShippedMatch();

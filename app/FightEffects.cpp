@@ -55,11 +55,8 @@ void FightEffects::Update() {
         if (!m->isDead) watch(m->skeleton, m->Health());
     for (Tower* t : world_.FindObjectsOfType<Tower>()) {
         watch(t->skeleton, t->towerStats.Health);
-        // Before its first frame a tower's stats are not filled in yet: zero health there is no
-        // fall.
-        const bool fallen =
-            t->isDestroyed || (t->towerStats.MaxHealth > 0 && t->towerStats.Health <= 0);
-        if (!fallen) continue;
+        // Only a fallen tower: its health reads 0 for a moment before its stats are in.
+        if (!t->isDestroyed) continue;
         // The building lies in ruins; its hero is gone from the top.
         if (t->skeleton) marks_.Ruin(t->skeleton->gameObject()->InstanceId());
         if (t->heroSkeleton) marks_.Hide(t->heroSkeleton->gameObject()->InstanceId());

@@ -155,9 +155,8 @@ TEST_F(ComfortTest, TheStepperWalksTheOfferedScalesHeldToWhatFitsAndTheSaveKeeps
     ASSERT_EQ(ScaleText(), "100%");
     const float limit =
         engine::content::LargestFittingInterfaceScale(db(), {1.25f, 1.5f}, "Gameplay") * 100.0f;
-    // The match's screens (the HUD and its popups) take 125 %; at 150 % the bars along the top
-    // run into each other, so the stepper's largest is held there.
-    EXPECT_EQ(limit, 125.0f);
+    // The match's screens (the HUD and its popups) take every offered scale.
+    EXPECT_EQ(limit, 150.0f);
     struct Step {
         const char* button;
         int wanted;
@@ -212,6 +211,43 @@ TEST_F(ComfortTest, TheSettingsPopupFitsTheScreenAtEveryOfferedScale) {
             if (p.file == "templates/ui/popups/setting.json") found += p.ToString() + "\n";
         EXPECT_EQ(found, "") << scale;
     }
+}
+
+// The screens of the match and of the tutorial's match (the HUD, its popups, the tutorial's hints)
+// fit at every scale the stepper offers, so the stepper's largest is never held back there.
+TEST_F(ComfortTest, TheMatchScreensFitAtEveryOfferedScale) {
+    for (const std::string scene : {"Gameplay", "TutorialGameplay"}) {
+        for (int scale : ComfortSettings::SCALES) {
+            std::string found;
+            for (const auto& p : engine::content::CheckLayoutsAt(db(), scale / 100.0f, scene))
+                found += p.ToString() + "\n";
+            EXPECT_EQ(found, "") << scene << " at " << scale;
+        }
+        EXPECT_EQ(engine::content::LargestFittingInterfaceScale(db(), {1.25f, 1.5f}, scene), 1.5f)
+            << scene;
+    }
+}
+
+// In the menu the bars, the battle page, the campaign popup, the notices and the tutorial's hints
+// fit at every offered scale. The upgrades, heroes and shop pages are still too tall for the page
+// area above 100 %, and they alone hold the menu's scale back.
+TEST_F(ComfortTest, TheMenuScreensButThreePagesFitAtEveryOfferedScale) {
+    const std::vector<std::string> tooTall{"templates/ui/menu/page_upgrades.json",
+                                           "templates/ui/menu/page_heroes.json",
+                                           "templates/ui/menu/page_shop.json"};
+    for (int scale : ComfortSettings::SCALES) {
+        std::string found;
+        bool pageHeld = false;
+        for (const auto& p : engine::content::CheckLayoutsAt(db(), scale / 100.0f, "MainMenu")) {
+            if (std::find(tooTall.begin(), tooTall.end(), p.file) != tooTall.end())
+                pageHeld = true;
+            else
+                found += p.ToString() + "\n";
+        }
+        EXPECT_EQ(found, "") << scale;
+        EXPECT_EQ(pageHeld, scale > 100) << scale;
+    }
+    EXPECT_EQ(engine::content::LargestFittingInterfaceScale(db(), {1.25f, 1.5f}, "MainMenu"), 1.0f);
 }
 
 // Which side a floating bar's owner is on shows in the mark's shape, not only in the fill's colour.

@@ -85,9 +85,12 @@ TEST_F(FightEffectsTest, BlowsOnTheTowerShakeAndFlashItAndTheFallenTowerLiesInRu
     ASSERT_NE(tower, nullptr);
     ASSERT_NE(tower->skeleton, nullptr);
     const std::uint64_t figure = tower->skeleton->gameObject()->InstanceId();
-    // Looked at from the match's first frame on: a tower that stands is no ruin.
+    // A tower whose health reads 0 before its stats are in (a match begun from the menu) stands.
+    const int full = tower->towerStats.Health;
+    tower->towerStats.Health = 0;
     effects.Update();
-    EXPECT_FALSE(marks.Ruined(figure));
+    EXPECT_FALSE(marks.Ruined(figure)) << "a tower that has not fallen is drawn in ruins";
+    tower->towerStats.Health = full;
     RunFrames(2);
     effects.Update();
     EXPECT_FALSE(marks.Ruined(figure));

@@ -80,12 +80,14 @@ Picture ReadPicture(const fs::path& path) {
     return p;
 }
 
+// `scale`: the player's interface scale in percent, as the save holds it.
 struct WindowSize {
     int width, height;
+    int scale = 100;
 };
 
 void PrintTo(const WindowSize& s, std::ostream* os) {
-    *os << s.width << "x" << s.height;
+    *os << s.width << "x" << s.height << " at " << s.scale << "%";
 }
 
 class ScreenWalk : public ::testing::TestWithParam<WindowSize> {};
@@ -96,7 +98,9 @@ TEST_P(ScreenWalk, EveryScreenIsDrawnAndLaidOut) {
     XServer server("1920x1080x24");
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not report a display";
     const WindowSize size = GetParam();
-    const std::string label = std::to_string(size.width) + "x" + std::to_string(size.height);
+    const std::string label = std::to_string(size.width) + "x" + std::to_string(size.height) +
+                              (size.scale == 100 ? "" : "-" + std::to_string(size.scale));
+    const std::string window = std::to_string(size.width) + "x" + std::to_string(size.height);
     const fs::path shots = fs::path(BRINDLE_BINARY).parent_path() / "screens" / label;
     const fs::path work =
         fs::temp_directory_path() / ("brindle-walk-" + label + "-" + std::to_string(::getpid()));
@@ -105,7 +109,8 @@ TEST_P(ScreenWalk, EveryScreenIsDrawnAndLaidOut) {
     fs::create_directories(work / "save");
     const std::string display = "env -u SDL_VIDEODRIVER DISPLAY=" + server.display() + " ";
 
-    // A player past the tutorial: the first start makes the save, which then says so.
+    // A player past the tutorial (at the interface scale asked for): the first start makes the
+    // save, which then says so.
     ASSERT_EQ(
         shell::Run(display + Brindle(work / "save") + "play --quit-after 1 >/dev/null 2>&1").status,
         0);
@@ -117,6 +122,8 @@ TEST_P(ScreenWalk, EveryScreenIsDrawnAndLaidOut) {
         shell::Run(Brindle(work / "save") + "save show " + Quote(save.string())).out;
     record =
         std::regex_replace(record, std::regex(R"("IsNewGame":\s*true)"), "\"IsNewGame\": false");
+    record = std::regex_replace(record, std::regex(R"("InterfaceScale":\s*\d+)"),
+                                "\"InterfaceScale\": " + std::to_string(size.scale));
     std::ofstream(work / "record.json") << record;
     ASSERT_EQ(
         shell::Run(Brindle(work / "save") + "save write " + Quote((work / "record.json").string()) +
@@ -128,7 +135,7 @@ TEST_P(ScreenWalk, EveryScreenIsDrawnAndLaidOut) {
     const fs::path walk = fs::path(BRINDLE_FIXTURES_DIR) / "window" / "screens.json";
     const fs::path dump = work / "dump.txt";
     const shell::Result run =
-        shell::Run(display + Brindle(work / "save") + "play --window " + label + " --walk " +
+        shell::Run(display + Brindle(work / "save") + "play --window " + window + " --walk " +
                    Quote(walk.string()) + " --shot-dir " + Quote(shots.string()) + " --dump " +
                    Quote(dump.string()) + " --quit-after 120 2>&1");
     const std::string lines = ReadAll(dump);
@@ -137,6 +144,10 @@ TEST_P(ScreenWalk, EveryScreenIsDrawnAndLaidOut) {
     const std::vector<std::string> screens = WalkScreens(walk);
     ASSERT_GE(screens.size(), 10u) << "the walk lists too few screens";
     EXPECT_NE(lines.find("walk done: " + std::to_string(screens.size()) + " screens, 0 failed"),
+              std::string::npos)
+        << lines;
+    // The match's settings show the scale the match is drawn at: the one asked for, not held.
+    EXPECT_NE(lines.find("text ScaleRow/Value: " + std::to_string(size.scale) + "%\n"),
               std::string::npos)
         << lines;
     for (const std::string& name : screens) {
@@ -158,12 +169,13 @@ TEST_P(ScreenWalk, EveryScreenIsDrawnAndLaidOut) {
     fs::remove_all(work, ec);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenWalk,
-                         ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080},
-                                           WindowSize{1024, 768}),
-                         [](const ::testing::TestParamInfo<WindowSize>& info) {
-                             return "W" + std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ScreenWalk,
+    ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}, WindowSize{1024, 768},
+                      WindowSize{1280, 720, 150}, WindowSize{1024, 768, 150}),
+    [](const ::testing::TestParamInfo<WindowSize>& info) {
+        return "W" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+               (info.param.scale == 100 ? "" : "At" + std::to_string(info.param.scale));
+    });
 
 }  // namespace

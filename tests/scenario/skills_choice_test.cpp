@@ -229,11 +229,23 @@ protected:
             "data": {"SkillDatas": ["skills/sharp_arrows", "skills/repair", "skills/whetstone",
                                     "skills/reinforce"]}})"}});
     }
+
+    // Each of Sharp Arrows' first two picks adds the shipped record's first amount of attack;
+    // the tests follow the record so that tuning it does not break them.
+    static int SharpArrowsAttack() {
+        for (const SkillData* s : SkillManager::Instance->Catalogue())
+            if (s && s->SkillId == 101 && !s->SkillModifyStatsDatas.empty())
+                return static_cast<int>(s->SkillModifyStatsDatas.front().Amount);
+        ADD_FAILURE() << "Sharp Arrows is not in the catalogue";
+        return 0;
+    }
 };
 
 TEST_F(OneBoostChoiceTest, TheSameBoostTwiceRaisesItsIconAndTheButtonShowsTheNextLevel) {
     LevelUp();
     const int attack = tower->TowerStats().Attack;
+    const int boost = SharpArrowsAttack();
+    ASSERT_GT(boost, 0);
     ASSERT_EQ(popup->OfferAt(0)->SkillName, "Sharp Arrows");
     EXPECT_FALSE(popup->OfferAt(1)->IsUseSlot);
     EXPECT_FALSE(popup->OfferAt(2)->IsUseSlot);
@@ -254,7 +266,7 @@ TEST_F(OneBoostChoiceTest, TheSameBoostTwiceRaisesItsIconAndTheButtonShowsTheNex
     ASSERT_TRUE(engine::UiQuery::PressButton("SkillButton1"));
     RunFrames(1);
 
-    EXPECT_EQ(tower->TowerStats().Attack, attack + 3 + 3);
+    EXPECT_EQ(tower->TowerStats().Attack, attack + 2 * boost);
     EXPECT_EQ(SkillManager::Instance->GetPassiveSkillData(101)->SkillLevel, 2);
     SelectedSkill* icon = strip->IconOf(101);
     ASSERT_NE(icon, nullptr);
@@ -343,6 +355,8 @@ TEST_F(OneBoostChoiceTest, TwoLevelUpsInOneStepOfferTwoChoicesOneAfterTheOther) 
         },
         20));
     const int attack = tower->TowerStats().Attack;
+    const int boost = SharpArrowsAttack();
+    ASSERT_GT(boost, 0);
     Kill(prey[0]);
     Kill(prey[1]);
     ASSERT_EQ(tower->CurrentLevel(), level + 2);
@@ -358,7 +372,7 @@ TEST_F(OneBoostChoiceTest, TwoLevelUpsInOneStepOfferTwoChoicesOneAfterTheOther) 
 
     EXPECT_FALSE(ChoiceShown());
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
-    EXPECT_EQ(tower->TowerStats().Attack, attack + 3 + 3);
+    EXPECT_EQ(tower->TowerStats().Attack, attack + 2 * boost);
     EXPECT_EQ(SkillManager::Instance->GetPassiveSkillData(101)->SkillLevel, 2);
 }
 
@@ -366,6 +380,8 @@ TEST_F(OneBoostChoiceTest, SettingsOpenedDuringTheChoiceGiveTheSameChoiceBackWhe
     LevelUp();
     const std::vector<SkillData*> offers = popup->usedSkillData;
     const int attack = tower->TowerStats().Attack;
+    const int boost = SharpArrowsAttack();
+    ASSERT_GT(boost, 0);
     auto* popups = Quarlow::UI::PopupManager::Instance.Get();
 
     // What Escape presses during a match.
@@ -383,7 +399,7 @@ TEST_F(OneBoostChoiceTest, SettingsOpenedDuringTheChoiceGiveTheSameChoiceBackWhe
     ASSERT_TRUE(engine::UiQuery::PressButton("SkillButton1"));
     RunFrames(1);
     EXPECT_FALSE(ChoiceShown());
-    EXPECT_EQ(tower->TowerStats().Attack, attack + 3);
+    EXPECT_EQ(tower->TowerStats().Attack, attack + boost);
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 

@@ -160,7 +160,7 @@ bool WriteBoth(const std::filesystem::path& base, int height,
 
 }  // namespace
 
-bool WriteBalancePlots(const BalanceResults& r, const std::string& dir, std::string& error) {
+bool DrawBalancePlots(const BalanceResults& r, const std::string& dir, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(dir, ec);

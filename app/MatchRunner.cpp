@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "core/StaticValue.h"
 #include "engine/content/ContentDatabase.h"
 #include "progress/SaveGameManager.h"
+#include "services/GameAnalyticsManager.h"
 
 namespace brindle_app {
 
@@ -48,7 +50,9 @@ std::string MatchRunner::LevelName() const {
 }
 
 bool MatchRunner::Run(SimResult& result, std::string& error) {
-    GameSession session({options_.seed, options_.saveDir, options_.content});
+    auto owned = std::make_unique<GameSession>(
+        SessionOptions{options_.seed, options_.saveDir, options_.content});
+    GameSession& session = *owned;
     if (!options_.content && options_.contentFiles) {
         session.LoadContent(*options_.contentFiles);
     } else if (!options_.content) {
@@ -61,6 +65,12 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
     session.Quit();
     if (GameSave::SaveGameManager* saves = session.saves())
         result.saveError = saves->LastSaveError();
+    // Freeing the world and the content object by object is a good share of a short sim; the
+    // process ends next, and with no save or analytics file open there is nothing left to write.
+    // Kept where a leak checker still reaches it: left on purpose, not lost.
+    [[maybe_unused]] static GameSession* leftAtExit = nullptr;
+    if (options_.leaveAtExit && !session.saves() && !GameAnalyticsManager::Instance)
+        leftAtExit = owned.release();
     return true;
 }
 

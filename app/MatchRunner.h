@@ -71,6 +71,9 @@ struct SimOptions {
     // When set, the match plays these inputs instead of asking the policy, and stops with
     // `SimResult::replayError` where the match no longer meets them.
     const std::vector<SimInput>* replay = nullptr;
+    // The process ends after this one match: the game is left standing rather than freed, unless
+    // a save or analytics file is open (their tear-down writes).
+    bool leaveAtExit = false;
 };
 
 struct SimPick {

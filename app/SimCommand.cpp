@@ -111,6 +111,8 @@ int RunSimCommand(const Cli& cli) {
     }
     options.dataDir = ResolveDataDir(cli);
     options.saveDir = cli.saveDir;
+    // The program exits once the result is out.
+    options.leaveAtExit = true;
     const bool json = cli.Has("json");
     if (cli.Has("progress")) {
         // Beside a JSON result the lines go to stderr, so that stdout stays one object.

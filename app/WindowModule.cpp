@@ -1,30 +1,16 @@
 #include "app/WindowModule.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "app/ModuleFile.h"
+
 namespace brindle_app {
 
-namespace {
-
-// The module sits beside the program wherever it was built or installed.
-std::string ModulePath() {
-    std::string exe(4096, '\0');
-    const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-    if (n <= 0) return WINDOW_MODULE_FILE;
-    exe.resize(static_cast<std::size_t>(n));
-    const std::size_t slash = exe.rfind('/');
-    return (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) +
-           WINDOW_MODULE_FILE;
-}
-
-}  // namespace
-
 int RunWindowFrontEnd(const Cli& cli) {
-    const std::string path = ModulePath();
+    const std::string path = ModuleBesideProgram(WINDOW_MODULE_FILE);
     // RTLD_NOW: a symbol missing from the program shows here, not halfway through a match.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {

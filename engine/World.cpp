@@ -141,6 +141,19 @@ void World::RunEach(std::uint8_t call, void (Behaviour::*method)()) {
     while (i < n) {
         // Read afresh at every turn: a call may add behaviours or change any one's bits.
         const std::uint8_t* bits = calls_.data();
+        // Long idle stretches (pools of hidden objects) are passed 32 at a time: the scan was a
+        // fifth of a headless match's time, nearly all of it on behaviours that do not run.
+        if (i + 32 <= n) {
+            std::uint64_t words[4];
+            std::memcpy(words, bits + i, sizeof words);
+            const std::uint64_t any =
+                ((words[0] << lift) & words[0]) | ((words[1] << lift) & words[1]) |
+                ((words[2] << lift) & words[2]) | ((words[3] << lift) & words[3]);
+            if ((any & TOPS) == 0) {
+                i += 32;
+                continue;
+            }
+        }
         if (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, bits + i, sizeof word);

@@ -362,6 +362,41 @@ TEST_F(BalanceTest, PlotWritesEveryChartAsPngAndSvg) {
     EXPECT_NE(blocked.err.find("the charts were not written"), std::string::npos) << blocked.err;
 }
 
+// The chart libraries are loaded by the first chart only: a sim or a sweep without charts never
+// maps cairo (nor the window's SDL), which would cost every short run its relocation.
+TEST_F(BalanceTest, ChartAndWindowLibrariesLoadOnlyWhenUsed) {
+    const auto loaded = [&](const std::vector<std::string>& args) {
+        const fs::path log = dir_ / "loader";
+        std::string cmd = "LD_DEBUG=files LD_DEBUG_OUTPUT=" + Quote(log.string()) + " " +
+                          Quote(BRINDLE_BINARY) + " --data " + Quote(BRINDLE_DATA_DIR);
+        for (const auto& a : args) cmd += " " + Quote(a);
+        const shell::Result ran = shell::Run(cmd + " >/dev/null 2>&1");
+        EXPECT_EQ(ran.status, 0) << cmd;
+        // The loader writes one file per process, named after it.
+        std::string text;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (entry.path().filename().string().rfind("loader.", 0) == 0) {
+                text += ReadFile(entry.path());
+                fs::remove(entry.path());
+            }
+        EXPECT_NE(text.find("libstdc++"), std::string::npos) << "no loader log for " << cmd;
+        return text;
+    };
+    const std::string sim =
+        loaded({"sim", "--level", "1", "--seed", "1", "--max-seconds", "1", "--json"});
+    EXPECT_EQ(sim.find("libcairo"), std::string::npos);
+    EXPECT_EQ(sim.find("libSDL2"), std::string::npos);
+    const std::string sweep = loaded({"balance", "--levels", "1", "--seeds", "1", "--policy",
+                                      "first", "--threads", "1", "--json"});
+    EXPECT_EQ(sweep.find("libcairo"), std::string::npos);
+    const std::string charts =
+        loaded({"balance", "--levels", "1", "--seeds", "1", "--policy", "first", "--threads", "1",
+                "--plot", (dir_ / "plots").string()});
+    EXPECT_NE(charts.find("brindle-plot.so"), std::string::npos);
+    EXPECT_NE(charts.find("libcairo"), std::string::npos);
+    EXPECT_EQ(charts.find("libSDL2"), std::string::npos);
+}
+
 TEST_F(BalanceTest, SweepOptionsAreChecked) {
     struct Case {
         std::vector<std::string> args;

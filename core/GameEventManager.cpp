@@ -104,19 +104,27 @@ void GameEventManager::Add(EventType type, GameEventListenerBase* listener) {
     ListenerList& list = *slot;
     if (Locate(list, listener) != NOT_FOUND) return;
     // Entries of objects that died without unsubscribing are dropped here, but never while a
-    // send is walking the list (it holds a second reference to it). Such entries exist only while
-    // the count of dead watched handles is above zero.
+    // send is walking the list (it holds a second reference to it).
+    // Such entries exist only while the count of dead watched handles is above zero, and in this
+    // list only if a watched handle died since it was last searched.
     if (slot.use_count() == 1) {
-        if (engine::ObjectHandle::DeadWatched().load(std::memory_order_relaxed) > 0)
+        const std::uint64_t deaths =
+            engine::ObjectHandle::WatchedDeaths().load(std::memory_order_relaxed);
+        if (engine::ObjectHandle::DeadWatched().load(std::memory_order_relaxed) > 0 &&
+            list.searchedAt != deaths) {
             Compact(list, true);
-        else if (list.gaps > list.Live())
+            list.searchedAt = deaths;
+        } else if (list.gaps > list.Live()) {
             Compact(list);
+        }
     }
     auto handle = HandleOf(listener);
     if (handle) {
         ++handle->watchers;
-        if (!handle->alive)
+        if (!handle->alive) {
             engine::ObjectHandle::DeadWatched().fetch_add(1, std::memory_order_relaxed);
+            engine::ObjectHandle::WatchedDeaths().fetch_add(1, std::memory_order_relaxed);
+        }
     }
     const std::uint64_t seq = list.nextSeq++;
     list.entries.push_back({listener, std::move(handle), seq});

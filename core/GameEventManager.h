@@ -85,6 +85,8 @@ private:
         std::unordered_map<const GameEventListenerBase*, Slot> slots;
         std::size_t gaps = 0;
         std::uint64_t nextSeq = 0;
+        // The count of watched deaths when the list was last searched for dead entries.
+        std::uint64_t searchedAt = ~std::uint64_t{0};
         std::size_t Live() const { return entries.size() - gaps; }
     };
     using SubscriberMap = std::unordered_map<EventType, std::shared_ptr<ListenerList>>;

@@ -11,6 +11,11 @@ std::atomic<std::int64_t>& ObjectHandle::DeadWatched() {
     return count;
 }
 
+std::atomic<std::uint64_t>& ObjectHandle::WatchedDeaths() {
+    static std::atomic<std::uint64_t> count{0};
+    return count;
+}
+
 Object::Object() : handle_(std::make_shared<ObjectHandle>()), instanceId_(nextInstanceId++) {}
 
 Object::~Object() {

@@ -19,10 +19,16 @@ struct ObjectHandle {
     std::uint32_t watchers = 0;
 
     static std::atomic<std::int64_t>& DeadWatched();
+    // Grows by one at every death of a watched handle, so a registry that found none of its
+    // entries dead knows when to look again.
+    static std::atomic<std::uint64_t>& WatchedDeaths();
     void Die() {
         if (!alive) return;
         alive = false;
-        if (watchers) DeadWatched().fetch_add(watchers, std::memory_order_relaxed);
+        if (watchers) {
+            DeadWatched().fetch_add(watchers, std::memory_order_relaxed);
+            WatchedDeaths().fetch_add(1, std::memory_order_relaxed);
+        }
     }
 };
 

@@ -314,6 +314,21 @@ TEST(EventBus, DeadEntryStaysUntilTheNextSubscribe) {
     EXPECT_EQ(PingCount(), 2u);
     EventRegister::EventStart<PingEvent>(&late);
     EXPECT_EQ(PingCount(), 2u) << "the subscribe drops the dead entry";
+
+    // A later death is found again by the next subscribe, also after subscribes that found none.
+    auto* second = engine::GameObject::Create("forgetful again");
+    second->AddComponent<ForgetfulBehaviour>()->journal = &j;
+    EventRegister::EventStart<PingEvent>(&a);
+    EXPECT_EQ(PingCount(), 4u);
+    engine::Destroy(second);
+    world.Frame(0.02f);
+    EventRegister::EventStop<PingEvent>(&a);
+    EventRegister::EventStart<PingEvent>(&a);
+    EXPECT_EQ(PingCount(), 3u);
+    j.clear();
+    GameEventManager::TriggerEvent(PingEvent{2});
+    EXPECT_EQ(j, (std::vector<std::string>{"c2", "late2", "a2"}));
+
     EventRegister::EventStop<PingEvent>(&late);
     EventRegister::EventStop<PingEvent>(&c);
     EXPECT_FALSE(PingListed());

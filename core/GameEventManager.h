@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -40,9 +41,12 @@ public:
         // then sees it empty and stops.
         std::shared_ptr<ListenerList> list = Find(TypeOf<T>());
         if (!list) return;
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const Entry& entry = (*list)[i];
-            if (entry.alive && !entry.alive->alive) continue;
+        // Unsubscribes between sends leave gaps; the send walks a list without any.
+        if (list->gaps && list.use_count() == 2) Compact(*list);
+        const std::vector<Entry>& entries = list->entries;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry& entry = entries[i];
+            if (!entry.listener || (entry.alive && !entry.alive->alive)) continue;
             static_cast<GameEventListener<T>*>(entry.listener)->OnEvent(newEvent);
         }
     }
@@ -61,11 +65,30 @@ public:
 private:
     // A listener that is an engine object is skipped from the moment it is destroyed, and a dead
     // entry never matches a new listener that happens to reuse its address.
+    // `seq` grows along the list, so an entry is found by it with a binary search.
     struct Entry {
-        GameEventListenerBase* listener;
+        GameEventListenerBase* listener;  // null: a gap, left by an unsubscribe between sends
         std::shared_ptr<engine::ObjectHandle> alive;
+        std::uint64_t seq;
     };
-    using ListenerList = std::vector<Entry>;
+    // Per listener address: its latest entry and how many entries carry that address (more than
+    // one only when a listener died subscribed and another took its address).
+    struct Slot {
+        std::uint64_t seq;
+        std::uint32_t count;
+    };
+    // A send walks `entries` by index, and an unsubscribe made during a send erases its entry at
+    // once, exactly as a plain vector would; outside sends an unsubscribe leaves a gap instead,
+    // which the next send or subscribe closes.
+    struct ListenerList {
+        std::vector<Entry> entries;
+        std::unordered_map<const GameEventListenerBase*, Slot> slots;
+        std::size_t gaps = 0;
+        std::uint64_t nextSeq = 0;
+        // The count of watched deaths when the list was last searched for dead entries.
+        std::uint64_t searchedAt = ~std::uint64_t{0};
+        std::size_t Live() const { return entries.size() - gaps; }
+    };
     using SubscriberMap = std::unordered_map<EventType, std::shared_ptr<ListenerList>>;
 
     // The map of the calling thread, created empty on its first use and never cleared.
@@ -74,6 +97,11 @@ private:
     static void Add(EventType type, GameEventListenerBase* listener);
     static void Remove(EventType type, GameEventListenerBase* listener);
     static std::shared_ptr<ListenerList> Find(EventType type);
+    // Index in `list.entries` of the entry of `listener` (address and liveness handle), or npos.
+    static std::size_t Locate(const ListenerList& list, const GameEventListenerBase* listener);
+    static void Forget(ListenerList& list, const Entry& e);
+    // Drops the gaps, and with `dead` also the entries of objects that died subscribed.
+    static void Compact(ListenerList& list, bool dead = false);
 };
 
 // The two entry points listeners use: subscribe when enabled, unsubscribe when disabled.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -12,6 +13,23 @@ class GameObject;
 // the object is destroyed, even while its memory still waits for the end of the frame.
 struct ObjectHandle {
     bool alive = true;
+    // How many registry entries hold this handle to skip the object once it is gone. Such an
+    // entry, once its object has died, counts in DeadWatched() until its registry lets it go, so
+    // that a registry can tell cheaply whether any such entry exists at all.
+    std::uint32_t watchers = 0;
+
+    static std::atomic<std::int64_t>& DeadWatched();
+    // Grows by one at every death of a watched handle, so a registry that found none of its
+    // entries dead knows when to look again.
+    static std::atomic<std::uint64_t>& WatchedDeaths();
+    void Die() {
+        if (!alive) return;
+        alive = false;
+        if (watchers) {
+            DeadWatched().fetch_add(watchers, std::memory_order_relaxed);
+            WatchedDeaths().fetch_add(1, std::memory_order_relaxed);
+        }
+    }
 };
 
 class Object {
@@ -30,7 +48,7 @@ public:
 private:
     friend class GameObject;
     friend void Destroy(Component*);
-    void MarkDestroyed() { handle_->alive = false; }
+    void MarkDestroyed() { handle_->Die(); }
 
     std::shared_ptr<ObjectHandle> handle_;
     std::uint64_t instanceId_;

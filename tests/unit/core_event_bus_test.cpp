@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -259,4 +261,149 @@ TEST(EventBus, EachThreadHasItsOwnListeners) {
     other.join();
     EXPECT_FALSE(otherSawList);
     EXPECT_TRUE(j.empty());
+}
+
+namespace {
+// Subscribes on enable and never unsubscribes: its entry outlives it until the bus drops it.
+struct ForgetfulBehaviour : engine::Behaviour, GameEventListener<PingEvent> {
+    std::vector<std::string>* journal = nullptr;
+    void OnEnable() override { EventRegister::EventStart<PingEvent>(this); }
+    void OnEvent(PingEvent ev) override { journal->push_back("f" + std::to_string(ev.Value)); }
+};
+
+std::size_t PingCount() {
+    return GameEventManager::ListenerCount(GameEventManager::TypeOf<PingEvent>());
+}
+}  // namespace
+
+// Unsubscribes between sends must leave the list as if erased: a self-unsubscribe in the next
+// send still skips exactly the next live listener.
+TEST(EventBus, UnsubscribesBetweenSendsKeepTheSkipOfTheNextSend) {
+    std::vector<std::string> j;
+    Probe a("a", j), b("b", j), c("c", j), d("d", j);
+    a.onEvent = [&] { EventRegister::EventStop<PingEvent>(&a); };
+    for (Probe* p : {&a, &b, &c, &d}) EventRegister::EventStart<PingEvent>(p);
+    EventRegister::EventStop<PingEvent>(&b);
+    EXPECT_EQ(PingCount(), 3u);
+    EXPECT_FALSE(GameEventManager::SubscriptionExists<PingEvent>(&b));
+    GameEventManager::TriggerEvent(PingEvent{1});
+    EXPECT_EQ(j, (std::vector<std::string>{"a1", "d1"}));
+    j.clear();
+    EventRegister::EventStart<PingEvent>(&b);  // back at the end
+    GameEventManager::TriggerEvent(PingEvent{2});
+    EXPECT_EQ(j, (std::vector<std::string>{"c2", "d2", "b2"}));
+}
+
+// The entry of an object destroyed while subscribed stays in the list (and takes its place in the
+// index walk) until the next subscribe outside a send drops it.
+TEST(EventBus, DeadEntryStaysUntilTheNextSubscribe) {
+    engine::World world;
+    std::vector<std::string> j;
+    Probe a("a", j), c("c", j), late("late", j);
+    a.onEvent = [&] { EventRegister::EventStop<PingEvent>(&a); };
+    EventRegister::EventStart<PingEvent>(&a);
+    auto* go = engine::GameObject::Create("forgetful");
+    go->AddComponent<ForgetfulBehaviour>()->journal = &j;
+    EventRegister::EventStart<PingEvent>(&c);
+    engine::Destroy(go);
+    world.Frame(0.02f);
+    EXPECT_EQ(PingCount(), 3u);
+    // a leaves; the dead entry moves into its place and the walk goes on to c.
+    GameEventManager::TriggerEvent(PingEvent{1});
+    EXPECT_EQ(j, (std::vector<std::string>{"a1", "c1"}));
+    EXPECT_EQ(PingCount(), 2u);
+    EventRegister::EventStart<PingEvent>(&late);
+    EXPECT_EQ(PingCount(), 2u) << "the subscribe drops the dead entry";
+
+    // A later death is found again by the next subscribe, also after subscribes that found none.
+    auto* second = engine::GameObject::Create("forgetful again");
+    second->AddComponent<ForgetfulBehaviour>()->journal = &j;
+    EventRegister::EventStart<PingEvent>(&a);
+    EXPECT_EQ(PingCount(), 4u);
+    engine::Destroy(second);
+    world.Frame(0.02f);
+    EventRegister::EventStop<PingEvent>(&a);
+    EventRegister::EventStart<PingEvent>(&a);
+    EXPECT_EQ(PingCount(), 3u);
+    j.clear();
+    GameEventManager::TriggerEvent(PingEvent{2});
+    EXPECT_EQ(j, (std::vector<std::string>{"c2", "late2", "a2"}));
+
+    EventRegister::EventStop<PingEvent>(&late);
+    EventRegister::EventStop<PingEvent>(&c);
+    EXPECT_FALSE(PingListed());
+}
+
+// Random subscribes, unsubscribes and sends whose listeners subscribe and unsubscribe others
+// mid-send, against a plain list walked by index.
+TEST(EventBus, ChurnMatchesAPlainListWalkedByIndex) {
+    constexpr int N = 12;
+    std::vector<std::string> got, want;
+    std::vector<std::unique_ptr<Probe>> probes;
+    for (int i = 0; i < N; ++i) probes.push_back(std::make_unique<Probe>(std::to_string(i), got));
+    std::vector<int> model;
+    auto modelStart = [&](int i) {
+        if (std::find(model.begin(), model.end(), i) == model.end()) model.push_back(i);
+    };
+    auto modelStop = [&](int i) { std::erase(model, i); };
+    // What listener i does when it hears a send: 0 nothing, 1 leave, 2 drop the next one, 3 add
+    // one.
+    auto action = [](int i, int value) { return (i * 7 + value) % 4; };
+    unsigned rng = 12345;
+    auto next = [&rng] {
+        rng = rng * 1103515245u + 12345u;
+        return static_cast<int>((rng >> 16) % 1000);
+    };
+    for (int i = 0; i < N; ++i) {
+        probes[i]->onEvent = [&, i] {
+            const int value = std::stoi(got.back().substr(probes[i]->name.size()));
+            switch (action(i, value)) {
+                case 1:
+                    EventRegister::EventStop<PingEvent>(probes[i].get());
+                    break;
+                case 2:
+                    EventRegister::EventStop<PingEvent>(probes[(i + 1) % N].get());
+                    break;
+                case 3:
+                    EventRegister::EventStart<PingEvent>(probes[(i + 5) % N].get());
+                    break;
+                default:
+                    break;
+            }
+        };
+    }
+    for (int step = 0; step < 3000; ++step) {
+        const int r = next(), who = next() % N;
+        if (r < 400) {
+            EventRegister::EventStart<PingEvent>(probes[who].get());
+            modelStart(who);
+        } else if (r < 750) {
+            EventRegister::EventStop<PingEvent>(probes[who].get());
+            modelStop(who);
+        } else {
+            const int value = step;
+            GameEventManager::TriggerEvent(PingEvent{value});
+            for (std::size_t k = 0; k < model.size(); ++k) {
+                const int i = model[k];
+                want.push_back(std::to_string(i) + std::to_string(value));
+                switch (action(i, value)) {
+                    case 1:
+                        modelStop(i);
+                        break;
+                    case 2:
+                        modelStop((i + 1) % N);
+                        break;
+                    case 3:
+                        modelStart((i + 5) % N);
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+        ASSERT_EQ(PingCount(), model.size()) << "step " << step;
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_GT(want.size(), 1000u);
+    for (auto& p : probes) EventRegister::EventStop<PingEvent>(p.get());
 }

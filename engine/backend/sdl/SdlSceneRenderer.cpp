@@ -737,7 +737,10 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
             widgetObjects.push_back(&d);
         } else {
             worldObjects.push_back(&d);
-            drawnWorld_.push_back(d.object);
+            // Only figures, effects and projectiles are drawn where they move: the others need
+            // no record of their motion.
+            if (d.record->figure || d.record->effect || d.record->circle)
+                drawnWorld_.push_back(d.object);
         }
     }
     if (const Camera* camera = Camera::main()) {

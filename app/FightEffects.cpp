@@ -1,6 +1,8 @@
 #include "app/FightEffects.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <vector>
 
 #include "battle/Monster.h"
 #include "battle/Tower.h"
@@ -35,6 +37,17 @@ double FightEffects::Now() const {
     return world_.clock().unscaledTime;
 }
 
+FightEffects::Kind FightEffects::KindOf(const engine::Behaviour& behaviour) {
+    const std::type_info* type = &typeid(behaviour);
+    auto it = kinds_.find(type);
+    if (it == kinds_.end())
+        it = kinds_
+                 .emplace(type, Kind{dynamic_cast<const Monster*>(&behaviour) != nullptr,
+                                     dynamic_cast<const Tower*>(&behaviour) != nullptr})
+                 .first;
+    return it->second;
+}
+
 void FightEffects::Reset() {
     marks_.Clear();
     health_.clear();
@@ -51,9 +64,17 @@ void FightEffects::Update() {
         if (!added && health < it->second) marks_.Flash(id, now);
         it->second = health;
     };
-    for (Monster* m : world_.FindObjectsOfType<Monster>())
+    // In the world's order, monsters first, as two searches by type would find them.
+    std::vector<Monster*> monsters;
+    std::vector<Tower*> towers;
+    for (engine::Behaviour* b : world_.FindObjectsOfType<engine::Behaviour>()) {
+        const Kind kind = KindOf(*b);
+        if (kind.monster) monsters.push_back(dynamic_cast<Monster*>(b));
+        if (kind.tower) towers.push_back(dynamic_cast<Tower*>(b));
+    }
+    for (Monster* m : monsters)
         if (!m->isDead) watch(m->skeleton, m->Health());
-    for (Tower* t : world_.FindObjectsOfType<Tower>()) {
+    for (Tower* t : towers) {
         watch(t->skeleton, t->towerStats.Health);
         // Only a fallen tower: its health reads 0 for a moment before its stats are in.
         if (!t->isDestroyed) continue;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "core/Events.h"
 #include "core/GameEventListener.h"
 
 namespace engine {
+class Behaviour;
 class FightMarks;
 class World;
 }  // namespace engine
@@ -43,10 +45,17 @@ public:
 
 private:
     double Now() const;
+    // Which behaviour classes are monsters or towers, asked once per class: a frame's search of
+    // every behaviour then casts only the monsters and towers.
+    struct Kind {
+        bool monster, tower;
+    };
+    Kind KindOf(const engine::Behaviour& behaviour);
 
     engine::FightMarks& marks_;
     const engine::World& world_;
     std::unordered_map<std::uint64_t, int> health_;  // by the figure's object
+    std::unordered_map<const std::type_info*, Kind> kinds_;
 };
 
 }  // namespace brindle_app

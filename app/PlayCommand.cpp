@@ -478,6 +478,7 @@ public:
         logicMs_.push_back(Ms(start, logicEnd));
         drawMs_.push_back(Ms(logicEnd, drawEnd));
         presentMs_.push_back(Ms(drawEnd, shown));
+        wholeMs_.push_back(Ms(start, shown));
     }
     void AddOnField(int alive) { onField_.push_back(alive); }
 
@@ -493,6 +494,9 @@ public:
             frameMs_.size(), Percentile(frameMs_, 0.5), Percentile(frameMs_, 0.95),
             Percentile(logicMs_, 0.5), Percentile(drawMs_, 0.5), Percentile(presentMs_, 0.5),
             info.name ? info.name : "unknown", window.vsync() ? ", vsync" : "", width, height);
+        std::printf(
+            "whole frame (logic, drawing and showing): median %.2f ms, 95th percentile %.2f ms\n",
+            Percentile(wholeMs_, 0.5), Percentile(wholeMs_, 0.95));
         if (!onField_.empty()) {
             std::vector<double> field(onField_.begin(), onField_.end());
             std::printf("monsters on the field: median %.0f, least %.0f\n", Percentile(field, 0.5),
@@ -501,7 +505,7 @@ public:
     }
 
 private:
-    std::vector<double> frameMs_, logicMs_, drawMs_, presentMs_;
+    std::vector<double> frameMs_, logicMs_, drawMs_, presentMs_, wholeMs_;
     std::vector<int> onField_;
 };
 

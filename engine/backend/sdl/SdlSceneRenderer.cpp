@@ -54,11 +54,6 @@ BoxCollider* BodyArea(const GameObject& object) {
     return nullptr;
 }
 
-bool HasFigureBelow(const GameObject& object) {
-    const Figure* f = object.GetComponentInChildren<Figure>();
-    return f != nullptr;
-}
-
 }  // namespace
 
 ReferenceLayout ReferenceLayout::Fit(Vec2 reference, int drawableWidth, int drawableHeight,
@@ -228,10 +223,22 @@ std::string SdlSceneRenderer::BaseName(const std::string& objectName) {
     return n.empty() ? objectName : n;
 }
 
-void SdlSceneRenderer::Collect(GameObject& object, std::vector<GameObject*>& out) const {
-    if (object.IsDestroyed() || !object.activeInHierarchy()) return;
-    out.push_back(&object);
-    for (const auto& child : object.children()) Collect(*child, out);
+DrawRecord* SdlSceneRenderer::Collect(GameObject& object, Canvas* canvasAbove,
+                                      ScrollList* listAbove) {
+    if (object.IsDestroyed() || !object.activeInHierarchy()) return nullptr;
+    DrawRecord& r = records_.Of(object);
+    const std::size_t at = drawn_.size();
+    Canvas* canvas = r.canvas ? r.canvas : canvasAbove;
+    drawn_.push_back({&object, &r, nullptr, canvas, listAbove});
+    // Depth first, as a search of the object's children would find it.
+    DrawRecord* below = r.figure ? &r : nullptr;
+    ScrollList* list = r.list ? r.list : listAbove;
+    for (const auto& child : object.children()) {
+        DrawRecord* f = Collect(*child, canvas, list);
+        if (!below) below = f;
+    }
+    drawn_[at].below = below;
+    return below;
 }
 
 Vec2 SdlSceneRenderer::WorldToDrawable(const Camera& camera, Vec3 world) const {
@@ -365,19 +372,33 @@ void SdlSceneRenderer::DrawLook(const Look& look, const std::string& name,
     }
 }
 
-bool SdlSceneRenderer::DrawFigure(const Camera& camera, GameObject& object, const Figure& figure) {
+const Look* SdlSceneRenderer::FigureLook(DrawRecord& record) {
+    const Figure& figure = *record.figure;
+    // A skin can change at any time; the names are compared, the table is searched on a change.
+    if (!record.lookKnown || record.lookSkin != figure.skin || record.lookSkins != figure.skins) {
+        record.look = nullptr;
+        record.lookName.clear();
+        for (const std::string& n : LookNames(figure))
+            if (looks && (record.look = looks->Find(n))) {
+                record.lookName = n;
+                break;
+            }
+        record.lookSkin = figure.skin;
+        record.lookSkins = figure.skins;
+        record.lookKnown = true;
+    }
+    return record.look;
+}
+
+bool SdlSceneRenderer::DrawFigure(const Camera& camera, GameObject& object, DrawRecord& record) {
     if (!looks) return false;
-    const Look* look = nullptr;
-    std::string name;
-    for (const std::string& n : LookNames(figure))
-        if ((look = looks->Find(n))) {
-            name = n;
-            break;
-        }
+    const Look* look = FigureLook(record);
+    const Figure& figure = *record.figure;
+    const std::string& name = record.lookName;
     if (!look) return false;
     if (!Visible(WorldToDrawable(camera, DrawnPosition(object)))) return true;
     // A figure that is an effect's picture shows while the effect plays, posed by its time.
-    const Effect* effect = object.GetComponent<Effect>();
+    const Effect* effect = record.effect;
     if (effect && effect->enabled() && !effect->isPlaying()) return true;
     std::string animation = "play";
     float t = 0;
@@ -428,11 +449,13 @@ void SdlSceneRenderer::DrawBody(const Camera& camera, GameObject& object, Color 
         Darker(color, 0.45f));
 }
 
-void SdlSceneRenderer::DrawWorldObject(const Camera& camera, GameObject& object) {
-    Figure* figure = object.GetComponent<Figure>();
+void SdlSceneRenderer::DrawWorldObject(const Camera& camera, const Drawn& drawn) {
+    GameObject& object = *drawn.object;
+    DrawRecord& record = *drawn.record;
+    Figure* figure = record.figure;
     if (figure && figure->enabled()) {
         if (sky && (&object == sky || object.parent() == sky) && LookNames(*figure).empty()) return;
-        if (DrawFigure(camera, object, *figure)) return;
+        if (DrawFigure(camera, object, record)) return;
         // No look: the first figure under a tagged body is drawn as that body.
         for (GameObject* p = object.parent(); p; p = p->parent())
             if (tagColors.count(p->tag()) && BodyArea(*p)) {
@@ -449,9 +472,18 @@ void SdlSceneRenderer::DrawWorldObject(const Camera& camera, GameObject& object)
         batch_.Outline(r, Darker(color, 0.5f));
         return;
     }
-    if (Effect* effect = object.GetComponent<Effect>(); effect && effect->isPlaying() && looks) {
-        const std::string name = BaseName(object.name());
-        if (const Look* look = looks->Find(name)) {
+    auto nameLook = [&]() {
+        if (!record.nameKnown || record.nameOf != object.name()) {
+            record.nameOf = object.name();
+            record.baseName = BaseName(object.name());
+            record.nameLook = looks ? looks->Find(record.baseName) : nullptr;
+            record.nameKnown = true;
+        }
+        return record.nameLook;
+    };
+    if (Effect* effect = record.effect; effect && effect->isPlaying() && looks) {
+        const std::string& name = record.baseName;
+        if (const Look* look = nameLook()) {
             const float d = std::max(0.01f, effect->duration);
             const float t = effect->loop ? std::fmod(effect->time(), d) / d : effect->time() / d;
             const LookPose pose = look->Pose("play", t, seconds_);
@@ -463,23 +495,24 @@ void SdlSceneRenderer::DrawWorldObject(const Camera& camera, GameObject& object)
         }
         return;
     }
-    if (auto it = tagColors.find(object.tag()); it != tagColors.end() && BodyArea(object)) {
-        if (!HasFigureBelow(object) || !looks) {
-            DrawBody(camera, object, it->second, object.GetComponentInChildren<Figure>());
-            return;
-        }
+    if (!record.tagKnown) {
+        const auto it = tagColors.find(object.tag());
+        record.tagColored = it != tagColors.end();
+        if (record.tagColored) record.tagColor = it->second;
+        record.tagKnown = true;
+    }
+    if (record.tagColored && record.BodyArea()) {
+        const Figure* f = drawn.below ? drawn.below->figure : nullptr;
         // With looks the figure below draws; a body whose figure has none still shows.
-        const Figure* f = object.GetComponentInChildren<Figure>();
-        bool hasLook = false;
-        for (const std::string& n : LookNames(*f)) hasLook = hasLook || looks->Find(n);
-        if (!hasLook) DrawBody(camera, object, it->second, f);
+        if (!f || !looks || !FigureLook(*drawn.below)) DrawBody(camera, object, record.tagColor, f);
         return;
     }
-    if (!object.tag().empty() || HasFigureBelow(object)) return;
-    CircleCollider* circle = object.GetComponent<CircleCollider>();
+    if (!object.tag().empty() || drawn.below) return;
+    CircleCollider* circle = record.circle;
     if (!circle || !circle->enabled()) return;
-    const std::string name = BaseName(object.name());
-    const Look* look = looks ? looks->Find(name) : nullptr;
+    const Look* named = nameLook();
+    const std::string& name = record.baseName;
+    const Look* look = named;
     if (!look && looks) look = looks->Find(PROJECTILE_LOOK);
     const Vec2 origin = WorldToDrawable(camera, DrawnPosition(object));
     if (!Visible(origin)) return;
@@ -497,7 +530,7 @@ void SdlSceneRenderer::DrawWorldObject(const Camera& camera, GameObject& object)
     Placement p = Place(camera, object, pose.offset, pose.rotation, pose.scale, false, turn);
     p.tint = {1, 1, 1, 1};
     p.alpha = pose.alpha;
-    DrawLook(*look, look == looks->Find(name) ? name : PROJECTILE_LOOK, "fly", p);
+    DrawLook(*look, look == named ? name : PROJECTILE_LOOK, "fly", p);
 }
 
 Color SdlSceneRenderer::SpriteColor(const std::string& sprite) const {
@@ -556,11 +589,11 @@ bool SdlSceneRenderer::ChildPictured(const GameObject& object) {
     return false;
 }
 
-void SdlSceneRenderer::DrawWidget(GameObject& object) {
-    const auto* rect = object.GetComponent<RectTransform>();
+void SdlSceneRenderer::DrawWidget(GameObject& object, const DrawRecord& record) {
+    const auto* rect = record.rect;
     if (!rect || !rect->enabled()) return;
     const SDL_FRect r = ReferenceRect(*rect);
-    const Image* image = object.GetComponent<Image>();
+    const Image* image = record.image;
     if (image && image->enabled() && image->color.a > 0) {
         SDL_FRect fill = r;
         const float f = image->fillAmount;
@@ -614,12 +647,12 @@ void SdlSceneRenderer::DrawWidget(GameObject& object) {
                 batch_.Outline(r, Darker(c, 0.55f), std::max(1.0f, 2 * layout_.scale));
         }
     }
-    const Button* button = object.GetComponent<Button>();
+    const Button* button = record.button;
     if (button && button->enabled() && !(image && image->enabled()) && !ChildPictured(object))
         batch_.Outline(r,
                        button->interactable ? Color{1, 1, 1, 0.9f} : Color{0.5f, 0.5f, 0.5f, 0.9f},
                        std::max(1.0f, 2 * layout_.scale));
-    if (const Slider* slider = object.GetComponent<Slider>(); slider && slider->enabled()) {
+    if (const Slider* slider = record.slider; slider && slider->enabled()) {
         const float v = slider->normalizedValue();
         batch_.Rect({r.x, r.y + r.h * 0.4f, r.w, r.h * 0.2f}, {0.15f, 0.12f, 0.12f, 0.9f});
         batch_.Rect({r.x, r.y + r.h * 0.4f, r.w * v, r.h * 0.2f}, {0.4f, 0.75f, 0.4f, 1});
@@ -627,7 +660,7 @@ void SdlSceneRenderer::DrawWidget(GameObject& object) {
         batch_.Rect({r.x + r.w * v - knob * 0.5f, r.y + (r.h - knob) * 0.5f, knob, knob},
                     {0.95f, 0.92f, 0.85f, 1});
     }
-    const Text* text = object.GetComponent<Text>();
+    const Text* text = record.text;
     if (text && text->enabled()) {
         const int px = static_cast<int>(std::lround(text->fontSize * layout_.scale));
         DrawText(object, text->text, px, text->color, static_cast<int>(text->alignment), r);
@@ -635,9 +668,15 @@ void SdlSceneRenderer::DrawWidget(GameObject& object) {
 }
 
 void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight) {
-    std::vector<GameObject*> objects;
+    if (looks != recordedLooks_ || tagColors != recordedTagColors_) {
+        records_.Clear();
+        recordedLooks_ = looks;
+        recordedTagColors_ = tagColors;
+    }
+    records_.NextFrame();
+    drawn_.clear();
     for (Scene* scene : {&world.activeScene(), &world.persistentScene()})
-        for (const auto& root : scene->roots()) Collect(*root, objects);
+        for (const auto& root : scene->roots()) Collect(*root, nullptr, nullptr);
     alpha_ = std::clamp(static_cast<float>(world.clock().accumulator / Clock::FIXED_DELTA_TIME),
                         0.0f, 1.0f);
     seconds_ = world.clock().time;
@@ -652,8 +691,8 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
 
     Vec2 reference{1920, 1080};
     float match = Canvas::FIT_INSIDE;
-    for (GameObject* o : objects)
-        if (const Canvas* c = o->GetComponent<Canvas>()) {
+    for (const Drawn& d : drawn_)
+        if (const Canvas* c = d.record->canvas) {
             reference = c->layoutResolution();
             match = c->matchWidthOrHeight;
             break;
@@ -692,12 +731,16 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
     widgets_.clear();
     drawnWorld_.clear();
     // Each object is looked at once for whether it is a widget (a component search per object).
-    std::vector<GameObject*> widgetObjects;
-    for (GameObject* o : objects) {
-        if (o->GetComponent<RectTransform>()) {
-            widgetObjects.push_back(o);
+    std::vector<const Drawn*> widgetObjects, worldObjects;
+    for (const Drawn& d : drawn_) {
+        if (d.record->rect) {
+            widgetObjects.push_back(&d);
         } else {
-            drawnWorld_.push_back(o);
+            worldObjects.push_back(&d);
+            // Only figures, effects and projectiles are drawn where they move: the others need
+            // no record of their motion.
+            if (d.record->figure || d.record->effect || d.record->circle)
+                drawnWorld_.push_back(d.object);
         }
     }
     if (const Camera* camera = Camera::main()) {
@@ -707,7 +750,7 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
         } else {
             DrawGround(*camera, drawableWidth);
         }
-        for (GameObject* o : drawnWorld_) DrawWorldObject(*camera, *o);
+        for (const Drawn* d : worldObjects) DrawWorldObject(*camera, *d);
         SdlFightMarks::DrawBursts(*this, *camera);
     } else {
         drawnWorld_.clear();
@@ -715,18 +758,16 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
     if (motion) motion->Watch(drawnWorld_);
 
     // Widgets by their canvas' sorting order, then in tree order.
-    std::vector<std::pair<int, GameObject*>> sorted;
-    for (GameObject* o : widgetObjects) {
-        const Canvas* c = o->GetComponentInParent<Canvas>();
-        sorted.emplace_back(c ? c->sortingOrder : 0, o);
-    }
+    std::vector<std::pair<int, const Drawn*>> sorted;
+    for (const Drawn* d : widgetObjects)
+        sorted.emplace_back(d->canvas ? d->canvas->sortingOrder : 0, d);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     const ScrollList* clipped = nullptr;
-    for (auto& [order, o] : sorted) {
+    for (auto& [order, d] : sorted) {
+        GameObject* o = d->object;
         // Rows of a scroll list show only inside the list.
-        const ScrollList* list =
-            o->parent() ? o->parent()->GetComponentInParent<ScrollList>() : nullptr;
+        const ScrollList* list = d->listAbove;
         if (list != clipped) {
             batch_.Flush();
             SDL_Rect clip = area_;
@@ -740,7 +781,7 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
             SDL_RenderSetClipRect(renderer_, &clip);
             clipped = list;
         }
-        DrawWidget(*o);
+        DrawWidget(*o, *d->record);
         widgets_.push_back(o);
     }
     batch_.Flush();

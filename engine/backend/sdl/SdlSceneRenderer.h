@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/backend/sdl/SdlDrawRecords.h"
 #include "engine/backend/sdl/SdlIconCache.h"
 #include "engine/backend/sdl/SdlShapeBatch.h"
 
@@ -119,19 +120,30 @@ private:
         float flash = 0;  // share of white mixed in
     };
 
-    void Collect(GameObject& object, std::vector<GameObject*>& out) const;
+    // An object drawn this frame, with what its parents and children tell about it.
+    struct Drawn {
+        GameObject* object;
+        DrawRecord* record;
+        DrawRecord* below;      // of the first figure in the object's active tree, its own first
+        Canvas* canvas;         // its own canvas, else its nearest parent's
+        ScrollList* listAbove;  // the nearest scroll list of its parents
+    };
+    // Appends the active tree of `object` depth first; the record of the first figure in it.
+    DrawRecord* Collect(GameObject& object, Canvas* canvasAbove, ScrollList* listAbove);
+    // The look a figure's record is drawn with; none: it has no look.
+    const Look* FigureLook(DrawRecord& record);
     Vec2 WorldToDrawable(const Camera& camera, Vec3 world) const;
     SDL_FRect WorldRect(const Camera& camera, Vec2 min, Vec2 max) const;
     SDL_FRect ReferenceRect(const RectTransform& rect) const;
     void DrawGround(const Camera& camera, int width);
-    void DrawWorldObject(const Camera& camera, GameObject& object);
-    bool DrawFigure(const Camera& camera, GameObject& object, const Figure& figure);
+    void DrawWorldObject(const Camera& camera, const Drawn& drawn);
+    bool DrawFigure(const Camera& camera, GameObject& object, DrawRecord& record);
     void DrawLook(const Look& look, const std::string& name, const std::string& animation,
                   const Placement& p);
     void DrawBody(const Camera& camera, GameObject& object, Color color, const Figure* figure);
     // A radially filled image: a clockwise sweep from the top, textured or plain.
     void DrawRadial(const SDL_FRect& r, float fill, SDL_Texture* texture, Color color);
-    void DrawWidget(GameObject& object);
+    void DrawWidget(GameObject& object, const DrawRecord& record);
     // A button drawn by a picture of its child (a tab's face) needs no rim of its own.
     bool ChildPictured(const GameObject& object);
     Vec3 DrawnPosition(const GameObject& object) const;
@@ -167,6 +179,10 @@ private:
     std::map<std::tuple<const Look*, std::uint64_t, bool, int, int>, CachedLook> lookCache_;
     std::vector<GameObject*> widgets_;
     std::vector<GameObject*> drawnWorld_;
+    DrawRecords records_;
+    std::vector<Drawn> drawn_;
+    std::map<std::string, Color> recordedTagColors_;
+    const LookTable* recordedLooks_ = nullptr;
     std::vector<std::pair<GameObject*, std::string>> texts_;
 };
 

@@ -58,9 +58,14 @@ MatchWatch::MatchWatch(engine::World& world, SimPolicy* policy, const SimOptions
     spawner_ = world_.FindObjectOfType<MonsterSpawner>(true);
     Tally();
     nextProgress_ = MatchRunner::PROGRESS_PERIOD;
+    // The match's objects go with its scene: a scene change (the player left for the menu, or
+    // started another match) ends the watch before anything of the old scene is read again.
+    sceneListener_ = world_.scenes().AddActiveSceneChangedListener(
+        [this](const std::string&, const std::string&) { left_ = true; });
 }
 
 MatchWatch::~MatchWatch() {
+    world_.scenes().RemoveActiveSceneChangedListener(sceneListener_);
     Unlisten<MonsterKilledEvent>(this);
     Unlisten<BossKilledEvent>(this);
     Unlisten<TowerLossHealthEvent>(this);
@@ -333,6 +338,10 @@ bool MatchWatch::Step(double maxSeconds, SimResult& result) {
         static_cast<std::uint64_t>(std::ceil(maxSeconds / FRAME_TIME)) * 2 + 1000;
     const double before = engine::Time::time();
     world_.Frame(FRAME_TIME);
+    if (left_) {
+        ended_ = true;
+        return true;
+    }
     if (engine::Time::time() > before) ++step_;
     std::string outcome;
     if (options_.replay) {

@@ -44,6 +44,8 @@ public:
     // hero's skill go into the replay.
     void Pressed(const std::string& button, SimResult& result);
     bool ended() const { return ended_; }
+    // The match's scene went away before the match ended: there is no result.
+    bool left() const { return left_; }
 
     void OnEvent(MonsterKilledEvent e) override;
     void OnEvent(BossKilledEvent e) override;
@@ -93,6 +95,8 @@ private:
     int pausedFrames_ = 0;
     bool speedSet_ = false;
     bool ended_ = false;
+    bool left_ = false;
+    int sceneListener_ = 0;
     // Player mode: the level-up offers on show, read before the player's press takes them away.
     std::vector<SimOffer> openOffers_;
     // The next of `options_.replay` to play.

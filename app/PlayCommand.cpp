@@ -540,7 +540,8 @@ public:
                         matchFrom_ = from;
                         matchBegan_ = true;
                     } else {
-                        watch_.reset();
+                        // Not here: the watch may be inside its own frame; it ends itself.
+                        leftMatch_ = true;
                     }
                 });
     }
@@ -762,12 +763,16 @@ private:
     // inputs), else the world's.
     void GameStep() {
         if (watch_ && !watch_->ended()) {
-            if (watch_->Step(watchCap_, result_)) MatchEnded();
+            if (watch_->Step(watchCap_, result_) && !watch_->left()) MatchEnded();
         } else {
             session_.world().Frame(GameSession::FRAME_TIME);
             if (policy_) AnswerLevelUp(session_.world(), *policy_, context_);
         }
         f_.motor.FrameUpdate();
+        if (leftMatch_) {
+            leftMatch_ = false;
+            if (watch_ && watch_->left()) watch_.reset();
+        }
         if (matchBegan_) BeginWatch();
     }
 
@@ -949,6 +954,7 @@ private:
     double watchCap_ = MatchRunner::CAMPAIGN_MAX_SECONDS;
     std::string matchFrom_;
     bool matchBegan_ = false, ended_ = false, replaying_ = false, recorded_ = false;
+    bool leftMatch_ = false;
     int sceneListener_ = 0;
     // Real time not yet played in game steps.
     double owed_ = 0;

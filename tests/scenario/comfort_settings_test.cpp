@@ -263,9 +263,23 @@ TEST_F(ComfortTest, TheMenuPagesAsShownFitAtEveryOfferedScale) {
     }
 }
 
+// The way back down stays in reach: at the largest scale a press on the settings button (beside
+// the tabs, which grow with the scale) reaches it, and its stepper climbs to that scale.
 TEST_F(ComfortTest, TheMenuStepperReachesTheLargestScale) {
     ASSERT_EQ(session().MakeGameWideState(), "");
     ASSERT_EQ(session().OpenMainMenu(), "");
+    // The first visit's welcome hint lies over the menu and would take the pointer.
+    if (engine::GameObject* tutorial = world().activeScene().Find("Tutorial"))
+        tutorial->SetActive(false);
+    Player().InterfaceScale = 150;
+    RunFrames(1);
+    ASSERT_FLOAT_EQ(Screen().interfaceScale(), 1.5f);
+    engine::RectTransform* button = Widget("SettingButton");
+    ASSERT_NE(button, nullptr);
+    engine::Behaviour* target = PressTarget(button->rect().center());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->gameObject(), button->gameObject());
+    Player().InterfaceScale = 100;
     RunFrames(1);
     ASSERT_TRUE(engine::UiQuery::PressButton("SettingButton"));
     RunFrames(1);

@@ -1,5 +1,6 @@
 #include "ui/AbilityTreePopup.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/AbilityTreeRules.h"
@@ -7,6 +8,7 @@
 #include "core/PlayerResources.h"
 #include "engine/Log.h"
 #include "engine/content/ContentDatabase.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/AbilityTreeGroup.h"
 #include "ui/AbilityTreeObjectUI.h"
 
@@ -24,6 +26,20 @@ void Show(const engine::WeakRef<engine::GameObject>& obj, bool shown) {
 
 void ShowTextObject(const engine::WeakRef<engine::Text>& text, bool shown) {
     if (engine::Text* t = text.Get()) t->gameObject()->SetActive(shown);
+}
+
+// Grows or shrinks a widget tree by `by`: sizes, offsets, texts and the gaps of its layouts.
+void ScaleWidgets(engine::GameObject& o, float by) {
+    if (auto* r = o.GetComponent<engine::RectTransform>()) {
+        r->sizeDelta = r->sizeDelta * by;
+        r->anchoredPosition = r->anchoredPosition * by;
+    }
+    if (auto* t = o.GetComponent<engine::Text>()) t->fontSize *= by;
+    if (auto* l = o.GetComponent<engine::LayoutGroup>()) {
+        l->spacing *= by;
+        l->paddingStart *= by;
+    }
+    for (const auto& child : o.children()) ScaleWidgets(*child, by);
 }
 
 }  // namespace
@@ -93,7 +109,45 @@ void AbilityTreePopup::Build() {
     }
     for (const auto& ref : groupList)
         if (AbilityTreeGroup* group = ref.Get()) group->InitUI();
+    fit_ = 1;
+    fittedTo_ = {};
+    FitTree();
     if (engine::LayoutGroup* layout = horizontalLayout.Get()) layout->Arrange();
+}
+
+void AbilityTreePopup::LateUpdate() {
+    if (isInit) FitTree();
+}
+
+void AbilityTreePopup::FitTree() {
+    engine::GameObject* container = abilityTransform.Get();
+    const auto* area = container ? container->GetComponent<engine::RectTransform>() : nullptr;
+    if (!area || area->size() == fittedTo_) return;
+    const engine::Vec2 room = area->size();
+    engine::LayoutGroup* layout = horizontalLayout.Get();
+    // The row of groups as it stands now.
+    float width = layout ? layout->paddingStart : 0, height = 0;
+    int shown = 0;
+    for (const auto& child : container->children()) {
+        if (child->IsDestroyed() || !child->activeSelf()) continue;
+        if (const auto* r = child->GetComponent<engine::RectTransform>()) {
+            width += r->sizeDelta.x + (shown > 0 && layout ? layout->spacing : 0);
+            height = std::max(height, r->sizeDelta.y);
+            ++shown;
+        }
+    }
+    if (shown == 0 || width <= 0 || height <= 0) return;
+    const float wanted = std::min({1.0f, fit_ * room.x / width, fit_ * room.y / height});
+    const float by = wanted / fit_;
+    for (const auto& child : container->children())
+        if (!child->IsDestroyed()) ScaleWidgets(*child, by);
+    if (layout) {
+        layout->spacing *= by;
+        layout->paddingStart *= by;
+        layout->Arrange();
+    }
+    fit_ = wanted;
+    fittedTo_ = room;
 }
 
 AbilityTreeObjectUI* AbilityTreePopup::EntryOf(int abilityId) const {

@@ -37,8 +37,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void LateUpdate() override;
 
     void Build();
+    // Shrinks the groups (never past their authored size) to the tree's area when it changed.
+    void FitTree();
     void UpdateAbilityDetail(const TowerDefense::AbilityTreeData* abilityTreeData,
                              AbilityTreeObjectUI* abilityTreeObjectUI);
     void BuyAbility();
@@ -50,6 +53,9 @@ public:
 
 private:
     int buyListener_ = 0;
+    // The groups' size as a fraction of the authored one, and the area it was fitted to.
+    float fit_ = 1;
+    engine::Vec2 fittedTo_{};
 };
 
 }  // namespace Quarlow::UI

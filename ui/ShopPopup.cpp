@@ -5,6 +5,7 @@
 #include "core/PlayerResources.h"
 #include "engine/Log.h"
 #include "engine/content/ContentDatabase.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/ShopItemUI.h"
 
 namespace Quarlow::UI {
@@ -16,6 +17,23 @@ void Arrange(engine::GameObject* obj) {
     if (auto* layout = obj->GetComponent<engine::LayoutGroup>()) layout->Arrange();
 }
 
+// The rows' holder grows to hold its column, so the list knows how far it can scroll.
+void FitToRows(engine::GameObject* obj) {
+    auto* layout = obj ? obj->GetComponent<engine::LayoutGroup>() : nullptr;
+    auto* rect = obj ? obj->GetComponent<engine::RectTransform>() : nullptr;
+    if (!layout || !rect || layout->axis != engine::LayoutAxis::Vertical) return;
+    float height = layout->paddingStart;
+    int shown = 0;
+    for (const auto& child : obj->children()) {
+        if (child->IsDestroyed() || !child->activeSelf()) continue;
+        if (const auto* r = child->GetComponent<engine::RectTransform>()) {
+            height += r->sizeDelta.y + (shown > 0 ? layout->spacing : 0);
+            ++shown;
+        }
+    }
+    rect->sizeDelta.y = height;
+}
+
 }  // namespace
 
 void ShopPopup::OnEnable() {
@@ -23,7 +41,13 @@ void ShopPopup::OnEnable() {
 }
 
 void ShopPopup::UpdatePackAndItemUI() {
-    if (engine::ScrollList* list = scrollRect.Get()) list->normalizedPosition = 1;
+    if (engine::ScrollList* list = scrollRect.Get()) {
+        list->normalizedPosition = 1;
+        if (engine::RectTransform* rows = list->content) {
+            if (!rowsHome_) rowsHome_ = rows->anchoredPosition;
+            rows->anchoredPosition = *rowsHome_;
+        }
+    }
     if (engine::Text* text = gemText.Get())
         if (const PlayerResources* player = PlayerResources::Instance.Get())
             text->text = std::to_string(player->Gem);
@@ -57,6 +81,7 @@ void ShopPopup::DisplayItem() {
         Arrange(pack);
     }
     Arrange(content);
+    FitToRows(content);
     relayout_ = isForceUpdateCanvas;
 }
 
@@ -66,6 +91,7 @@ void ShopPopup::LateUpdate() {
     relayout_ = false;
     for (auto& row : rows_) Arrange(row.Get());
     Arrange(contentTransform.Get());
+    FitToRows(contentTransform.Get());
 }
 
 }  // namespace Quarlow::UI

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -31,6 +32,8 @@ public:
 private:
     std::vector<engine::WeakRef<engine::GameObject>> rows_;
     bool relayout_ = false;
+    // Where the rows sit with the list at its top.
+    std::optional<engine::Vec2> rowsHome_;
 };
 
 }  // namespace Quarlow::UI

@@ -15,8 +15,18 @@ bool IsPool(const RectTransform& rt) {
     return rt.childrenMayOverlap && (r.width <= 0.5f || r.height <= 0.5f);
 }
 
+bool Within(const Rect& r, const Rect& view) {
+    constexpr float SLACK = 0.5f;
+    return r.x >= view.x - SLACK && r.y >= view.y - SLACK &&
+           r.x + r.width <= view.x + view.width + SLACK &&
+           r.y + r.height <= view.y + view.height + SLACK;
+}
+
+// `view`: the scroll list the widget is a row of. Rows show only inside their list (the rest is
+// clipped and out of reach until scrolled to), so only the rows wholly in view are checked, and
+// the list's content, which may be longer than the list, is a holder.
 LayoutBox Describe(const GameObject& object, const std::string& where, const std::string& path,
-                   std::vector<LayoutBox>& pools) {
+                   std::vector<LayoutBox>& pools, const Rect* view = nullptr) {
     LayoutBox box;
     box.file = where;
     box.pointer = path;
@@ -31,10 +41,20 @@ LayoutBox Describe(const GameObject& object, const std::string& where, const std
         box.text = text->text;
         box.fontSize = text->fontSize;
     }
+    const auto* list = object.GetComponent<ScrollList>();
     for (const auto& child : object.children()) {
         const auto* rt = child->GetComponent<RectTransform>();
         if (!child->activeInHierarchy() || !rt) continue;
-        LayoutBox described = Describe(*child, where, path + "/" + child->name(), pools);
+        if (list && list->content == rt) {
+            const Rect listView = box.rect;
+            LayoutBox content =
+                Describe(*child, where, path + "/" + child->name(), pools, &listView);
+            content.rect = {};
+            box.children.push_back(std::move(content));
+            continue;
+        }
+        if (view && !Within(rt->rect(), *view)) continue;
+        LayoutBox described = Describe(*child, where, path + "/" + child->name(), pools, view);
         (IsPool(*rt) ? pools : box.children).push_back(std::move(described));
     }
     return box;
@@ -56,7 +76,7 @@ std::vector<content::Problem> CheckLiveLayout(const World& world, ScreenSize scr
         const GameObject& root = *canvas->gameObject();
         // A canvas inside another is checked as part of the outer one.
         if (root.parent() && root.parent()->GetComponentInParent<Canvas>()) continue;
-        const Rect safe = SafeArea(canvas->referenceResolution, screen);
+        const Rect safe = SafeArea(canvas->layoutResolution(), screen);
         for (content::Problem& p : CheckLayoutTree(DescribeLiveTree(root, where), &safe))
             out.push_back(std::move(p));
     }

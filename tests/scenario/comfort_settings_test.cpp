@@ -25,12 +25,14 @@
 #include "engine/content/LayoutRule.h"
 #include "engine/input/FocusNavigator.h"
 #include "engine/input/PointerInput.h"
+#include "engine/ui/LiveLayout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "progress/FileHandler.h"
 #include "progress/SaveGameManager.h"
 #include "scenario/GameplayFixture.h"
 #include "services/BuildSettings.h"
+#include "support/MenuPath.h"
 #include "ui/CharacterHealthBar.h"
 #include "ui/SettingPopup.h"
 #include "ui/TextDamageUI.h"
@@ -228,26 +230,117 @@ TEST_F(ComfortTest, TheMatchScreensFitAtEveryOfferedScale) {
     }
 }
 
-// In the menu the bars, the battle page, the campaign popup, the notices and the tutorial's hints
-// fit at every offered scale. The upgrades, heroes and shop pages are still too tall for the page
-// area above 100 %, and they alone hold the menu's scale back.
-TEST_F(ComfortTest, TheMenuScreensButThreePagesFitAtEveryOfferedScale) {
-    const std::vector<std::string> tooTall{"templates/ui/menu/page_upgrades.json",
-                                           "templates/ui/menu/page_heroes.json",
-                                           "templates/ui/menu/page_shop.json"};
+// The menu's screens (the bars, every page, the campaign popup, the notices, the tutorial's hints)
+// fit at every scale the stepper offers, so the stepper's largest is never held back there.
+TEST_F(ComfortTest, TheMenuFitsAtEveryOfferedScaleAndItsLimitIsTheLargest) {
     for (int scale : ComfortSettings::SCALES) {
         std::string found;
-        bool pageHeld = false;
-        for (const auto& p : engine::content::CheckLayoutsAt(db(), scale / 100.0f, "MainMenu")) {
-            if (std::find(tooTall.begin(), tooTall.end(), p.file) != tooTall.end())
-                pageHeld = true;
-            else
-                found += p.ToString() + "\n";
-        }
+        for (const auto& p : engine::content::CheckLayoutsAt(db(), scale / 100.0f, "MainMenu"))
+            found += p.ToString() + "\n";
         EXPECT_EQ(found, "") << scale;
-        EXPECT_EQ(pageHeld, scale > 100) << scale;
     }
-    EXPECT_EQ(engine::content::LargestFittingInterfaceScale(db(), {1.25f, 1.5f}, "MainMenu"), 1.0f);
+    EXPECT_EQ(engine::content::LargestFittingInterfaceScale(db(), {1.25f, 1.5f}, "MainMenu"), 1.5f);
+}
+
+// The pages as the player sees them, with the entries and rows their code builds.
+TEST_F(ComfortTest, TheMenuPagesAsShownFitAtEveryOfferedScale) {
+    ASSERT_EQ(session().MakeGameWideState(), "");
+    ASSERT_EQ(session().OpenMainMenu(), "");
+    RunFrames(1);
+    for (int scale : ComfortSettings::SCALES) {
+        Player().InterfaceScale = scale;
+        for (const std::string tab : {"UpgradesTab", "HeroesTab", "ShopTab", "BattleTab"}) {
+            ASSERT_TRUE(menu_path::Press(world(), "TabBar/" + tab)) << tab;
+            RunFrames(2);
+            ASSERT_FLOAT_EQ(Screen().interfaceScale(), scale / 100.0f) << tab;
+            for (const engine::ScreenSize screen : {engine::ScreenSize{1920, 1080}, {960, 720}}) {
+                std::string found;
+                for (const auto& p : engine::CheckLiveLayout(world(), screen, tab))
+                    found += p.ToString() + "\n";
+                EXPECT_EQ(found, "") << tab << " at " << scale << "% on " << screen.width;
+            }
+        }
+    }
+}
+
+// The way back down stays in reach: at the largest scale a press on the settings button (beside
+// the tabs, which grow with the scale) reaches it, and its stepper climbs to that scale.
+TEST_F(ComfortTest, TheMenuStepperReachesTheLargestScale) {
+    ASSERT_EQ(session().MakeGameWideState(), "");
+    ASSERT_EQ(session().OpenMainMenu(), "");
+    // The first visit's welcome hint lies over the menu and would take the pointer.
+    if (engine::GameObject* tutorial = world().activeScene().Find("Tutorial"))
+        tutorial->SetActive(false);
+    Player().InterfaceScale = 150;
+    RunFrames(1);
+    ASSERT_FLOAT_EQ(Screen().interfaceScale(), 1.5f);
+    engine::RectTransform* button = Widget("SettingButton");
+    ASSERT_NE(button, nullptr);
+    engine::Behaviour* target = PressTarget(button->rect().center());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->gameObject(), button->gameObject());
+    Player().InterfaceScale = 100;
+    RunFrames(1);
+    ASSERT_TRUE(engine::UiQuery::PressButton("SettingButton"));
+    RunFrames(1);
+    ASSERT_EQ(ScaleText(), "100%");
+    for (const char* wanted : {"125%", "150%", "150%"}) {
+        ASSERT_TRUE(Press("ScaleRow/ScaleUp"));
+        EXPECT_EQ(ScaleText(), wanted);
+        RunFrames(1);
+    }
+    EXPECT_EQ(Player().InterfaceScale, 150);
+    EXPECT_FLOAT_EQ(Screen().interfaceScale(), 1.5f);
+}
+
+// At 150 % the shop's rows are longer than the page: the wheel and a drag bring the last row into
+// view, and the list is back at its top when the page opens again.
+TEST_F(ComfortTest, AtTheLargestScaleTheShopListScrollsToItsLastRow) {
+    ASSERT_EQ(session().MakeGameWideState(), "");
+    ASSERT_EQ(session().OpenMainMenu(), "");
+    Player().InterfaceScale = 150;
+    RunFrames(1);
+    // The first visit's welcome hint lies over the page and would take the pointer.
+    if (engine::GameObject* tutorial = world().activeScene().Find("Tutorial"))
+        tutorial->SetActive(false);
+    engine::GameObject* rows = menu_path::Find(world(), "Pages/Shop/Panel/Rows");
+    ASSERT_NE(rows, nullptr);
+    auto row = [&](bool last) {
+        const int n = rows->transform().childCount();
+        return rows->transform()
+            .GetChild(last ? n - 1 : 0)
+            ->gameObject()
+            ->GetComponent<engine::RectTransform>()
+            ->rect();
+    };
+    for (const bool byWheel : {true, false}) {
+        ASSERT_TRUE(menu_path::Press(world(), "TabBar/BattleTab"));
+        RunFrames(1);
+        ASSERT_TRUE(menu_path::Press(world(), "TabBar/ShopTab"));
+        RunFrames(2);
+        const engine::Rect view = menu_path::Find(world(), "Pages/Shop/Panel")
+                                      ->GetComponent<engine::RectTransform>()
+                                      ->rect();
+        ASSERT_GT(rows->transform().childCount(), 1);
+        const engine::Rect first = row(false);
+        EXPECT_LE(first.y + first.height, view.y + view.height) << "not at the top on opening";
+        ASSERT_LT(row(true).y, view.y - 1) << "the last row shows without scrolling";
+
+        engine::PointerInput pointer;
+        const auto widgets = engine::FocusNavigator::WidgetsInDrawOrder(world());
+        const engine::Vec2 at = view.center();
+        if (byWheel) {
+            for (int i = 0; i < 30; ++i) pointer.Wheel(widgets, at, -1);
+        } else {
+            pointer.MouseDown(widgets, at);
+            for (int i = 1; i <= 40; ++i) pointer.MouseMove({at.x, at.y + 20.0f * i});
+            EXPECT_EQ(pointer.MouseUp(widgets, {at.x, at.y + 800}), nullptr)
+                << "the drag pressed a button";
+        }
+        const engine::Rect last = row(true);
+        EXPECT_GE(last.y, view.y - 0.5f) << (byWheel ? "wheel" : "drag");
+        EXPECT_LE(last.y + last.height, view.y + view.height) << (byWheel ? "wheel" : "drag");
+    }
 }
 
 // Which side a floating bar's owner is on shows in the mark's shape, not only in the fill's colour.

@@ -69,21 +69,6 @@ bool WriteText(std::FILE* out, const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
 }
 
-bool WriteFile(const std::string& path, const std::string& text, std::string& error) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (!ok) error = std::strerror(errno);
-    if (std::fclose(out) != 0 && ok) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    return ok;
-}
-
 int PrintReport(const Cli& cli, const BalanceResults& results) {
     if (cli.Has("plot")) {
         if (std::string why; !WriteBalancePlots(results, cli.Get("plot"), why)) {
@@ -192,7 +177,7 @@ int RunBalanceCommand(const Cli& cli) {
     int status = PrintReport(cli, results);
     if (cli.Has("out")) {
         const std::string path = cli.Get("out");
-        if (std::string why; !WriteFile(path, WriteBalanceResults(results), why)) {
+        if (std::string why; !WriteTextFile(path, WriteBalanceResults(results), why)) {
             std::fprintf(stderr, "brindle balance: could not write the results to '%s': %s\n",
                          path.c_str(), why.c_str());
             status = 1;

@@ -1,16 +1,11 @@
 // Each stage is told apart on screen: a frame of two stages differs in sky and ground, and the
 // boss level of a stage is drawn under a darker sky than its other levels.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -23,60 +18,13 @@
 #include <vector>
 
 #include "support/Shell.h"
+#include "support/XServer.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Xvfb on a display of its own choosing (-displayfd); display() is empty when it did not start.
-class PrivateX {
-public:
-    PrivateX() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                      "-screen",   "0",          "1280x720x24",
-                                      "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addclose(&files, fds[0]);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, "Xvfb", &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&files);
-        ::close(fds[1]);
-        std::string number;
-        pollfd ready{fds[0], POLLIN, 0};
-        while (pid_ > 0 && ::poll(&ready, 1, 20000) > 0) {
-            char c = 0;
-            if (::read(fds[0], &c, 1) != 1) break;
-            if (c == '\n') {
-                if (!number.empty()) display_ = ":" + number;
-                break;
-            }
-            if (!std::isdigit(static_cast<unsigned char>(c))) break;
-            number += c;
-        }
-        ::close(fds[0]);
-    }
-    ~PrivateX() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    PrivateX(const PrivateX&) = delete;
-    PrivateX& operator=(const PrivateX&) = delete;
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 struct Rgb {
     double r = 0, g = 0, b = 0;
@@ -141,7 +89,7 @@ bool OnPath(const std::string& tool) {
 
 TEST(WindowStageBackdrop, EachStageLooksItsOwnAndTheBossLevelIsDarker) {
     if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    PrivateX x;
+    XServer x;
     ASSERT_FALSE(x.display().empty()) << "the X server did not start";
     const fs::path dir =
         fs::temp_directory_path() / ("brindle-stages-" + std::to_string(::getpid()));

@@ -28,7 +28,7 @@ namespace {
 
 // Where one command's options land while CLI11 parses; read back into the Cli afterwards.
 struct Bound {
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* declared = nullptr;
     CLI::Option* option = nullptr;
     std::string value;
     std::vector<std::string> values;
@@ -83,12 +83,12 @@ CliParse ParseCli(int argc, char** argv, const std::vector<CommandSpec>& command
     // Commands that run on their own, by name: a sub-command of one hangs under it.
     std::map<std::string, CLI::App*> topLeaves;
     std::list<Leaf> leaves;
-    for (const CommandSpec& spec : commands) {
+    for (const CommandSpec& command : commands) {
         CLI::App* owner = &root;
-        std::string leafName = spec.name;
-        if (const auto space = spec.name.find(' '); space != std::string::npos) {
-            const std::string parentName = spec.name.substr(0, space);
-            leafName = spec.name.substr(space + 1);
+        std::string leafName = command.name;
+        if (const auto space = command.name.find(' '); space != std::string::npos) {
+            const std::string parentName = command.name.substr(0, space);
+            leafName = command.name.substr(space + 1);
             CLI::App*& parent = parents[parentName];
             if (!parent && topLeaves.count(parentName)) {
                 parent = topLeaves.at(parentName);
@@ -103,9 +103,9 @@ CliParse ParseCli(int argc, char** argv, const std::vector<CommandSpec>& command
         leaf.app = owner->add_subcommand(leafName);
         leaf.app->allow_extras();
         if (owner == &root) topLeaves[leafName] = leaf.app;
-        for (const OptionSpec& o : spec.options) {
+        for (const OptionSpec& o : command.options) {
             Bound& b = leaf.options.emplace_back();
-            b.spec = &o;
+            b.declared = &o;
             switch (o.kind) {
                 case OptionSpec::Kind::Value:
                     b.option = leaf.app->add_option(Dashed(o.name), b.value);
@@ -119,19 +119,19 @@ CliParse ParseCli(int argc, char** argv, const std::vector<CommandSpec>& command
             }
             if (!o.choices.empty()) b.option->check(CLI::IsMember(o.choices));
         }
-        for (const auto& group : spec.exclusive)
+        for (const auto& group : command.exclusive)
             for (const std::string& a : group)
                 for (const std::string& b : group)
                     if (a != b) leaf.app->get_option(Dashed(a))->excludes(Dashed(b));
-        for (std::size_t i = 0; i < spec.positionals.size(); ++i) {
-            if (spec.lastTakesMany && i + 1 == spec.positionals.size()) {
-                leaf.many = leaf.app->add_option(spec.positionals[i], leaf.manyWords);
-                if (i < spec.requiredPositionals) leaf.many->required();
+        for (std::size_t i = 0; i < command.positionals.size(); ++i) {
+            if (command.lastTakesMany && i + 1 == command.positionals.size()) {
+                leaf.many = leaf.app->add_option(command.positionals[i], leaf.manyWords);
+                if (i < command.requiredPositionals) leaf.many->required();
                 break;
             }
             auto& word = leaf.positionals.emplace_back();
-            word.first = leaf.app->add_option(spec.positionals[i], word.second);
-            if (i < spec.requiredPositionals) word.first->required();
+            word.first = leaf.app->add_option(command.positionals[i], word.second);
+            if (i < command.requiredPositionals) word.first->required();
         }
     }
 
@@ -182,15 +182,16 @@ CliParse ParseCli(int argc, char** argv, const std::vector<CommandSpec>& command
         if (path.empty() || path.back() != leaf.app) continue;
         for (const Bound& b : leaf.options) {
             if (b.option->count() == 0) continue;
-            switch (b.spec->kind) {
+            switch (b.declared->kind) {
                 case OptionSpec::Kind::Value:
-                    cli.options.emplace_back(b.spec->name, std::vector<std::string>{b.value});
+                    cli.options.emplace_back(b.declared->name, std::vector<std::string>{b.value});
                     break;
                 case OptionSpec::Kind::Switch:
-                    if (b.on) cli.options.emplace_back(b.spec->name, std::vector<std::string>{});
+                    if (b.on)
+                        cli.options.emplace_back(b.declared->name, std::vector<std::string>{});
                     break;
                 case OptionSpec::Kind::Pair:
-                    cli.options.emplace_back(b.spec->name, b.values);
+                    cli.options.emplace_back(b.declared->name, b.values);
                     break;
             }
         }

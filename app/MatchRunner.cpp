@@ -120,7 +120,9 @@ bool MatchRunner::Prepare(GameSession& session, SimResult& result, std::optional
         reachedLevelId = info->LevelId - 1;
     }
     std::string policyError;
-    policy = SimPolicy::Parse(options_.policy, options_.seed, &policyError);
+    // A replay plays its inputs: its policy is a name only ("player" for a window's player).
+    policy =
+        SimPolicy::Parse(options_.replay ? "first" : options_.policy, options_.seed, &policyError);
     if (!policy || !policy->KnowsItsSkills(db, &policyError)) {
         error = policyError;
         return false;

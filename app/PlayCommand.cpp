@@ -647,7 +647,7 @@ private:
                     } else if (Nav nav = NavOfKey(e.key); nav != Nav::None) {
                         Navigate(nav, how);
                     } else if (std::string pressed = PressKey(e.key, paused_); !pressed.empty()) {
-                        f_.dump.Line("pressed " + pressed + " (" + how + ")");
+                        Pressed(pressed, how);
                     }
                     break;
                 }
@@ -663,7 +663,7 @@ private:
                     break;
                 case Kind::MouseUp:
                     if (engine::Button* b = f_.input.MouseUp(f_.renderer.widgets(), at))
-                        f_.dump.Line("pressed " + b->gameObject()->name() + " (click)");
+                        Pressed(b->gameObject()->name(), "click");
                     break;
                 case Kind::Wheel:
                     f_.input.Wheel(f_.renderer.widgets(), at, e.wheel);
@@ -722,7 +722,7 @@ private:
                 break;
         }
         if (pressed) name = pressed->gameObject()->name();
-        if (!name.empty()) f_.dump.Line("pressed " + name + " (" + how + ")");
+        if (!name.empty()) Pressed(name, how);
     }
 
     // The game's frames (none while paused or unfocused), then what the run plays for the player.
@@ -774,6 +774,13 @@ private:
             if (watch_ && watch_->left()) watch_.reset();
         }
         if (matchBegan_) BeginWatch();
+    }
+
+    // A press by the player: told to the dump, and to the watched match, whose replay keeps the
+    // level-up cards, the speed switch and the hero's skill.
+    void Pressed(const std::string& name, const std::string& how) {
+        f_.dump.Line("pressed " + name + " (" + how + ")");
+        if (watch_) watch_->Pressed(name, result_);
     }
 
     // The match scene has just activated (its first frame ran): watch it as the sim would.

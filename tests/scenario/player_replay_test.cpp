@@ -99,7 +99,9 @@ TEST(PlayerReplay, ThinkingUnderTheCardsChangesNeitherTheMatchNorItsReplay) {
 }
 
 TEST(PlayerReplay, APlayersReplayPlaysTheirMatchAgain) {
-    const Played played = PlayAsPlayer(30);
+    Played played = PlayAsPlayer(30);
+    // The window names its player's policy so; a replay plays its inputs whatever it is named.
+    played.replay.policy = "player";
     // Through the file, as a saved replay is read back.
     std::string error;
     const std::optional<Replay> read = ParseReplay(WriteReplayJson(played.replay), error);

@@ -101,16 +101,19 @@ protected:
     }
     fs::path ServerFolder() const { return server->FileOf(""); }
 
-    // A data directory pointed at `url` with the login in `netrc`; short time-outs.
+    // A data directory pointed at a working `url` with the login in `netrc`. The time-outs are
+    // generous: a sanitizer build on a busy machine can take seconds for a first request, and a
+    // time-out here would read as a failed sign-in rather than a slow one.
     fs::path Machine(const std::string& name, const std::string& url,
                      const std::string& netrc = "netrc") {
         fs::path dir = root / name;
         WriteFile(dir / "cloud.json", "{\"webdavUrl\": \"" + url + "\", \"netrcFile\": \"" +
                                           (root / netrc).string() +
-                                          "\", \"connectTimeoutSeconds\": 1, "
-                                          "\"timeoutSeconds\": 1}");
+                                          "\", \"connectTimeoutSeconds\": 15, "
+                                          "\"timeoutSeconds\": 15}");
         return dir;
     }
+    // Short time-outs: the faults it points at (a hanging server) are meant to time out.
     void Repoint(const fs::path& dir, const std::string& url, const std::string& netrc) {
         WriteFile(dir / "cloud.json", "{\"webdavUrl\": \"" + url + "\", \"netrcFile\": \"" +
                                           (root / netrc).string() +

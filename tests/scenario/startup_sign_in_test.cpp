@@ -63,7 +63,7 @@ TEST_P(SignInTest, EveryPathLoadsTheSaveAndReportsReadyOnce) {
                                 right ? webdav_test::NginxWebDav::PASSWORD : "wrong");
         webdav_test::WriteFile(world().persistentDataPath() + "/cloud.json",
                                "{\"webdavUrl\": \"" + server->Url() + "\", \"netrcFile\": \"" +
-                                   (root / "netrc").string() + "\", \"timeoutSeconds\": 2}");
+                                   (root / "netrc").string() + "\", \"timeoutSeconds\": 15}");
     }
     if (c.store == SignInCase::Store::Offline)
         world().System<CloudServices>().SetFaults({true, false, 0});

@@ -87,9 +87,9 @@ std::optional<FileHandler::Bytes> FileHandler::EncodeFile(const GameData& data,
                                                           const std::string& version,
                                                           bool useEncryption, bool prettyPrint) {
     std::string text = SaveJson::ToText(data, prettyPrint);
-    Bytes bytes(text.begin(), text.end());
-    if (!useEncryption) return bytes;
-    return EncryptFile::Encrypt(bytes, version);
+    if (!useEncryption) return Bytes(text.begin(), text.end());
+    return EncryptFile::Encrypt(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                version);
 }
 
 void FileHandler::LogLoadFailure(const std::string& path, const std::string& what) const {
@@ -130,12 +130,15 @@ bool FileHandler::Write(const GameData& data, std::string* text) {
         if (!dir.empty() && !engine::Storage::EnsureDirectory(dir))
             throw std::runtime_error("cannot create the directory " + dir);
         std::string json = SaveJson::ToText(data, PrettyPrint);
-        Bytes bytes(json.begin(), json.end());
+        Bytes bytes;
         if (UseEncryption) {
-            auto encrypted = EncryptFile::Encrypt(bytes, version);
+            auto encrypted = EncryptFile::Encrypt(
+                reinterpret_cast<const unsigned char*>(json.data()), json.size(), version);
             // Without a key nothing is written and the previous file stays as it was.
             if (!encrypted) throw std::runtime_error("no Encrypt Key for version " + version);
             bytes = std::move(*encrypted);
+        } else {
+            bytes.assign(json.begin(), json.end());
         }
         std::string error;
         // The file may have been damaged since it was loaded; it is still somebody's progress.

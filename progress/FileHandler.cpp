@@ -104,16 +104,6 @@ std::optional<GameData> FileHandler::ReadFile(const std::string& path,
     return DecodeFile(bytes, version, UseEncryption);
 }
 
-bool FileHandler::Unreadable(const std::string& path, const std::string& version) const {
-    if (!DurableFile::Occupied(path)) return false;
-    try {
-        ReadFile(path, version);
-        return false;
-    } catch (const std::exception&) {
-        return true;
-    }
-}
-
 bool FileHandler::KeepAside(const std::string& path, std::string& keptAs, std::string& error) {
     return DurableFile::KeepAside(path, "unreadable", keptAs, error);
 }
@@ -141,14 +131,8 @@ bool FileHandler::Write(const GameData& data, std::string* text) {
             bytes.assign(json.begin(), json.end());
         }
         std::string error;
-        // The file may have been damaged since it was loaded; it is still somebody's progress.
-        if (Unreadable(finalPath_, version)) {
-            std::string keptAs;
-            if (!KeepAside(finalPath_, keptAs, error))
-                throw std::runtime_error("the unreadable save is left as it is: " + error);
-            engine::Log::Error("The save file could not be read and is kept unchanged as " +
-                               keptAs);
-        }
+        // What is there now is read and decoded once: whether it must be kept aside, and whether
+        // it may become the backup, are both answered by that one decode.
         const bool encrypted = UseEncryption;
         auto decodes = [version, encrypted](const Bytes& old) {
             try {
@@ -157,8 +141,31 @@ bool FileHandler::Write(const GameData& data, std::string* text) {
                 return false;
             }
         };
+        Bytes current;
+        std::optional<bool> currentDecodes;
+        // The file may have been damaged since it was loaded; it is still somebody's progress.
+        if (DurableFile::Occupied(finalPath_)) {
+            std::string readError;
+            if (DurableFile::Read(finalPath_, current, readError)) {
+                try {
+                    currentDecodes = DecodeFile(current, version, UseEncryption).has_value();
+                } catch (const std::exception&) {
+                }
+            }
+            if (!currentDecodes) {
+                std::string keptAs;
+                if (!KeepAside(finalPath_, keptAs, error))
+                    throw std::runtime_error("the unreadable save is left as it is: " + error);
+                engine::Log::Error("The save file could not be read and is kept unchanged as " +
+                                   keptAs);
+            }
+        }
+        // Bytes that changed since (another writer) are judged afresh.
+        auto mayBecomeBackup = [&](const Bytes& old) {
+            return currentDecodes && old == current ? *currentDecodes : decodes(old);
+        };
         if (!DurableFile::Write(finalPath_, bytes.data(), bytes.size(), BackupPathFor(finalPath_),
-                                error, decodes))
+                                error, mayBecomeBackup))
             throw std::runtime_error(error);
         if (text) *text = std::move(json);
         lastWriteError_.clear();

@@ -42,17 +42,17 @@ std::optional<KeyEntry> Lookup(const std::string& version) {
     return KeyEntry{k->second, v->second};
 }
 
-EncryptFile::Bytes Run(const EncryptFile::Bytes& input, const KeyEntry& entry, bool encrypt) {
-    if (input.size() > static_cast<std::size_t>(INT_MAX) - 32)
+EncryptFile::Bytes Run(const unsigned char* input, std::size_t size, const KeyEntry& entry,
+                       bool encrypt) {
+    if (size > static_cast<std::size_t>(INT_MAX) - 32)
         throw EncryptFile::DecryptError("data too large");
     Cipher cipher(EVP_CIPHER_CTX_new());
     if (!cipher) throw EncryptFile::DecryptError(OpenSslError("no cipher context"));
     EncryptFile::SetAesParams(cipher.get(), entry.key, entry.iv, encrypt);
-    EncryptFile::Bytes out(input.size() + EncryptFile::blockSize / 8);
+    EncryptFile::Bytes out(size + EncryptFile::blockSize / 8);
     int written = 0;
     int last = 0;
-    if (EVP_CipherUpdate(cipher.get(), out.data(), &written, input.data(),
-                         static_cast<int>(input.size())) != 1 ||
+    if (EVP_CipherUpdate(cipher.get(), out.data(), &written, input, static_cast<int>(size)) != 1 ||
         EVP_CipherFinal_ex(cipher.get(), out.data() + written, &last) != 1) {
         throw EncryptFile::DecryptError(
             OpenSslError(encrypt ? "encryption failed" : "padding is invalid"));
@@ -92,14 +92,19 @@ void EncryptFile::SetAesParams(EVP_CIPHER_CTX* cipher, const std::string& key,
 
 std::optional<EncryptFile::Bytes> EncryptFile::Encrypt(const Bytes& rawData,
                                                        const std::string& key) {
+    return Encrypt(rawData.data(), rawData.size(), key);
+}
+
+std::optional<EncryptFile::Bytes> EncryptFile::Encrypt(const unsigned char* data, std::size_t size,
+                                                       const std::string& key) {
     auto entry = Lookup(key);
     if (!entry) return std::nullopt;
-    return Run(rawData, *entry, true);
+    return Run(data, size, *entry, true);
 }
 
 std::optional<EncryptFile::Bytes> EncryptFile::Decrypt(const Bytes& encryptedData,
                                                        const std::string& key) {
     auto entry = Lookup(key);
     if (!entry) return std::nullopt;
-    return Run(encryptedData, *entry, false);
+    return Run(encryptedData.data(), encryptedData.size(), *entry, false);
 }

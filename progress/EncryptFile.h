@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +25,8 @@ public:
 
     // nullopt (logged) when `key`, a save-format version, has no entry in both tables.
     static std::optional<Bytes> Encrypt(const Bytes& rawData, const std::string& key);
+    static std::optional<Bytes> Encrypt(const unsigned char* data, std::size_t size,
+                                        const std::string& key);
     // As Encrypt; throws DecryptError when the bytes do not decrypt (wrong key, damaged bytes).
     static std::optional<Bytes> Decrypt(const Bytes& encryptedData, const std::string& key);
 

@@ -87,9 +87,9 @@ std::optional<FileHandler::Bytes> FileHandler::EncodeFile(const GameData& data,
                                                           const std::string& version,
                                                           bool useEncryption, bool prettyPrint) {
     std::string text = SaveJson::ToText(data, prettyPrint);
-    Bytes bytes(text.begin(), text.end());
-    if (!useEncryption) return bytes;
-    return EncryptFile::Encrypt(bytes, version);
+    if (!useEncryption) return Bytes(text.begin(), text.end());
+    return EncryptFile::Encrypt(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                version);
 }
 
 void FileHandler::LogLoadFailure(const std::string& path, const std::string& what) const {
@@ -102,16 +102,6 @@ std::optional<GameData> FileHandler::ReadFile(const std::string& path,
     std::string error;
     if (!DurableFile::Read(path, bytes, error)) throw std::runtime_error(error);
     return DecodeFile(bytes, version, UseEncryption);
-}
-
-bool FileHandler::Unreadable(const std::string& path, const std::string& version) const {
-    if (!DurableFile::Occupied(path)) return false;
-    try {
-        ReadFile(path, version);
-        return false;
-    } catch (const std::exception&) {
-        return true;
-    }
 }
 
 bool FileHandler::KeepAside(const std::string& path, std::string& keptAs, std::string& error) {
@@ -130,22 +120,19 @@ bool FileHandler::Write(const GameData& data, std::string* text) {
         if (!dir.empty() && !engine::Storage::EnsureDirectory(dir))
             throw std::runtime_error("cannot create the directory " + dir);
         std::string json = SaveJson::ToText(data, PrettyPrint);
-        Bytes bytes(json.begin(), json.end());
+        Bytes bytes;
         if (UseEncryption) {
-            auto encrypted = EncryptFile::Encrypt(bytes, version);
+            auto encrypted = EncryptFile::Encrypt(
+                reinterpret_cast<const unsigned char*>(json.data()), json.size(), version);
             // Without a key nothing is written and the previous file stays as it was.
             if (!encrypted) throw std::runtime_error("no Encrypt Key for version " + version);
             bytes = std::move(*encrypted);
+        } else {
+            bytes.assign(json.begin(), json.end());
         }
         std::string error;
-        // The file may have been damaged since it was loaded; it is still somebody's progress.
-        if (Unreadable(finalPath_, version)) {
-            std::string keptAs;
-            if (!KeepAside(finalPath_, keptAs, error))
-                throw std::runtime_error("the unreadable save is left as it is: " + error);
-            engine::Log::Error("The save file could not be read and is kept unchanged as " +
-                               keptAs);
-        }
+        // What is there now is read and decoded once: whether it must be kept aside, and whether
+        // it may become the backup, are both answered by that one decode.
         const bool encrypted = UseEncryption;
         auto decodes = [version, encrypted](const Bytes& old) {
             try {
@@ -154,8 +141,31 @@ bool FileHandler::Write(const GameData& data, std::string* text) {
                 return false;
             }
         };
+        Bytes current;
+        std::optional<bool> currentDecodes;
+        // The file may have been damaged since it was loaded; it is still somebody's progress.
+        if (DurableFile::Occupied(finalPath_)) {
+            std::string readError;
+            if (DurableFile::Read(finalPath_, current, readError)) {
+                try {
+                    currentDecodes = DecodeFile(current, version, UseEncryption).has_value();
+                } catch (const std::exception&) {
+                }
+            }
+            if (!currentDecodes) {
+                std::string keptAs;
+                if (!KeepAside(finalPath_, keptAs, error))
+                    throw std::runtime_error("the unreadable save is left as it is: " + error);
+                engine::Log::Error("The save file could not be read and is kept unchanged as " +
+                                   keptAs);
+            }
+        }
+        // Bytes that changed since (another writer) are judged afresh.
+        auto mayBecomeBackup = [&](const Bytes& old) {
+            return currentDecodes && old == current ? *currentDecodes : decodes(old);
+        };
         if (!DurableFile::Write(finalPath_, bytes.data(), bytes.size(), BackupPathFor(finalPath_),
-                                error, decodes))
+                                error, mayBecomeBackup))
             throw std::runtime_error(error);
         if (text) *text = std::move(json);
         lastWriteError_.clear();

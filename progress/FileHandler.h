@@ -73,9 +73,6 @@ private:
     std::optional<GameData> FallbackSearch(bool throwOnFailure, bool skipOwn);
     bool Write(const GameData& data, std::string* text);
     void LogLoadFailure(const std::string& path, const std::string& what) const;
-    // True when something is at `path` that is not a readable file of `version` (an empty file
-    // holds nothing to lose and counts as readable).
-    bool Unreadable(const std::string& path, const std::string& version) const;
     static bool KeepAside(const std::string& path, std::string& keptAs, std::string& error);
 
     std::string finalPath_;

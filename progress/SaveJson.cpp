@@ -1,5 +1,7 @@
 #include "progress/SaveJson.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -53,45 +55,110 @@ void ForEachField(Record& d, F&& f) {
     f("ReduceMotion", d.ReduceMotion);
 }
 
-Json ToJson(int v) {
-    return v;
-}
-Json ToJson(bool v) {
-    return v;
-}
-Json ToJson(double v) {
-    return v;
-}
-Json ToJson(const std::string& v) {
-    return v;
-}
+// Writes the record's text straight into one buffer, byte for byte what the JSON library's dump
+// gives for the same tree (the format of every stored save), without building the tree first.
+class Writer {
+public:
+    Writer(std::string& out, bool pretty) : out_(out), pretty_(pretty) {}
 
-Json ToJson(const AbilityTreeUpgraded& a) {
-    Json j = Json::object();
-    j["AbilityId"] = a.AbilityId;
-    j["IsBought"] = a.IsBought;
-    j["AbilitySubLevel"] = a.AbilitySubLevel;
-    return j;
-}
+    template <class F>
+    void Object(F&& members) {
+        Open('{');
+        members();
+        Close('}');
+    }
 
-// The level asset is referred to, not stored: progress is matched to levels by LevelId.
-Json ToJson(const LevelInfo& l) {
-    Json j = Json::object();
-    j["Level"] = nullptr;
-    j["LevelId"] = l.LevelId;
-    j["IsUnlocked"] = l.IsUnlocked;
-    j["IsCleared"] = l.IsCleared;
-    j["IsClearFullHP"] = l.IsClearFullHP;
-    j["IsClearFast"] = l.IsClearFast;
-    return j;
-}
+    template <class T>
+    void Member(const char* name, const T& value) {
+        Next();
+        out_ += '"';
+        out_ += name;
+        out_ += pretty_ ? "\": " : "\":";
+        Value(value);
+    }
 
-template <class T>
-Json ToJson(const std::vector<T>& list) {
-    Json j = Json::array();
-    for (const auto& e : list) j.push_back(ToJson(e));
-    return j;
-}
+    void Value(std::nullptr_t) { out_ += "null"; }
+    void Value(bool v) { out_ += v ? "true" : "false"; }
+    void Value(int v) {
+        char buf[16];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out_.append(buf, r.ptr);
+    }
+    // Rare enough to hand to the library, whose shortest round-trip form the files already hold.
+    void Value(double v) { out_ += Json(v).dump(); }
+    void Value(const std::string& v) {
+        if (std::all_of(v.begin(), v.end(), Plain)) {
+            out_ += '"';
+            out_ += v;
+            out_ += '"';
+        } else {
+            // Escapes, and invalid UTF-8 written with replacement characters rather than lost.
+            out_ += Json(v).dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+    }
+    void Value(const AbilityTreeUpgraded& a) {
+        Object([&] {
+            Member("AbilityId", a.AbilityId);
+            Member("IsBought", a.IsBought);
+            Member("AbilitySubLevel", a.AbilitySubLevel);
+        });
+    }
+    // The level asset is referred to, not stored: progress is matched to levels by LevelId.
+    void Value(const LevelInfo& l) {
+        Object([&] {
+            Member("Level", nullptr);
+            Member("LevelId", l.LevelId);
+            Member("IsUnlocked", l.IsUnlocked);
+            Member("IsCleared", l.IsCleared);
+            Member("IsClearFullHP", l.IsClearFullHP);
+            Member("IsClearFast", l.IsClearFast);
+        });
+    }
+    template <class T>
+    void Value(const std::vector<T>& list) {
+        Open('[');
+        for (const auto& e : list) {
+            Next();
+            Value(e);
+        }
+        Close(']');
+    }
+
+private:
+    static bool Plain(char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+    }
+    void Open(char bracket) {
+        out_ += bracket;
+        first_ = true;
+    }
+    // Before each member or element: the comma, and in pretty form the line and its indent.
+    void Next() {
+        if (!first_) out_ += ',';
+        if (pretty_) {
+            if (first_) ++depth_;
+            out_ += '\n';
+            out_.append(static_cast<std::size_t>(depth_) * 4, ' ');
+        }
+        first_ = false;
+    }
+    // An empty object or list closes on its own line, as "{}" or "[]".
+    void Close(char bracket) {
+        if (pretty_ && !first_) {
+            --depth_;
+            out_ += '\n';
+            out_.append(static_cast<std::size_t>(depth_) * 4, ' ');
+        }
+        out_ += bracket;
+        first_ = false;
+    }
+
+    std::string& out_;
+    bool pretty_;
+    bool first_ = true;
+    int depth_ = 0;
+};
 
 // Where a member sits in the text, spelt out only when it is wrong.
 struct Where {
@@ -194,10 +261,15 @@ void Read(const In& j, const Where& where, std::vector<T>& out) {
 }  // namespace
 
 std::string SaveJson::ToText(const GameData& data, bool pretty) {
-    Json j = Json::object();
-    ForEachField(data, [&](const char* name, const auto& field) { j[name] = ToJson(field); });
-    // Texts that are not valid UTF-8 are written with replacement characters rather than lost.
-    return j.dump(pretty ? 4 : -1, ' ', false, Json::error_handler_t::replace);
+    std::string text;
+    // A record of a few hundred levels and monsters fits without growing the buffer.
+    text.reserve(1024 + 96 * data.LevelInfos.size() + 64 * data.AbilityUpgraded.size() +
+                 12 * data.EncounterMonsterId.size());
+    Writer w(text, pretty);
+    w.Object([&] {
+        ForEachField(data, [&](const char* name, const auto& field) { w.Member(name, field); });
+    });
+    return text;
 }
 
 std::optional<GameData> SaveJson::Parse(std::string_view text) {

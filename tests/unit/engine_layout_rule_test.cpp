@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/content/ContentDatabase.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/content/LayoutRule.h"
+#include "engine/ui/LayoutCheck.h"
 #include "ui/GameContent.h"
 
 using engine::content::ContentDatabase;
@@ -161,6 +164,45 @@ TEST(LayoutRule, TheShippedHudAndResultScreensPass) {
             found += p.ToString() + "\n";
     }
     EXPECT_EQ(found, "");
+}
+
+// The result popups' replay button changes its text once pressed. The layout check lets a text
+// shrink to fit and reach its box's edge; a button label must keep clear of the button's rounded
+// edge at its own size in every text it shows.
+TEST(LayoutRule, TheReplayButtonShowsEachOfItsTextsInsideItAtFullSize) {
+    using Json = nlohmann::json;
+    auto child = [](const Json& node, const std::string& name) -> const Json* {
+        if (!node.contains("children")) return nullptr;
+        for (const Json& c : node.at("children"))
+            if (c.value("name", "") == name) return &c;
+        return nullptr;
+    };
+    auto component = [](const Json& node, const std::string& type) -> const Json* {
+        for (const Json& c : node.at("components"))
+            if (c.value("type", "") == type) return &c;
+        return nullptr;
+    };
+    constexpr float EDGE = 8;
+    for (const char* popup : {"victory_body", "lose_body"}) {
+        SCOPED_TRACE(popup);
+        std::ifstream in(std::string(BRINDLE_DATA_DIR) + "/templates/ui/popups/" + popup + ".json");
+        const Json body = Json::parse(in);
+        const Json* button = child(body, "SaveReplayButton");
+        ASSERT_TRUE(button);
+        const Json* label = child(*button, "Label");
+        ASSERT_TRUE(label);
+        const Json* text = component(*label, "Text");
+        ASSERT_TRUE(text);
+        const auto buttonSize = component(*button, "RectTransform")->at("sizeDelta");
+        const auto labelSize = component(*label, "RectTransform")->at("sizeDelta");
+        const float labelWidth = labelSize[0].get<float>();
+        const float fontSize = text->at("fontSize").get<float>();
+        EXPECT_LE(labelWidth + 2 * EDGE, buttonSize[0].get<float>());
+        EXPECT_LE(labelSize[1].get<float>(), buttonSize[1].get<float>());
+        EXPECT_LE(fontSize * engine::TEXT_LINE_HEIGHT, labelSize[1].get<float>());
+        for (const char* shown : {"Save replay", "Replay saved", "Not saved"})
+            EXPECT_LE(engine::EstimateTextWidth(shown, fontSize), labelWidth) << shown;
+    }
 }
 
 }  // namespace

@@ -251,3 +251,107 @@ TEST(SaveJsonReading, WrongMemberLateInTheTextGivesNoPartialRecord) {
     text.replace(text.find("\"GameVersion\":\"1.3\""), 19, "\"GameVersion\":13");
     EXPECT_THROW(SaveJson::Parse(text), SaveFormatError);
 }
+
+namespace {
+
+// The text as the JSON library's tree dumps it: the form every stored save already has.
+nlohmann::ordered_json LibraryTree(const GameData& d) {
+    using Json = nlohmann::ordered_json;
+    auto list = [](const auto& items, auto element) {
+        Json a = Json::array();
+        for (const auto& e : items) a.push_back(element(e));
+        return a;
+    };
+    Json j = Json::object();
+    j["Gem"] = d.Gem;
+    j["Gold"] = d.Gold;
+    j["Energy"] = d.Energy;
+    j["IsNewGame"] = d.IsNewGame;
+    j["IsShowUpgradeTut"] = d.IsShowUpgradeTut;
+    j["IsAutoSignIn"] = d.IsAutoSignIn;
+    j["IsOptOut"] = d.IsOptOut;
+    j["EnableMusic"] = d.EnableMusic;
+    j["EnableSound"] = d.EnableSound;
+    j["EnableVib"] = d.EnableVib;
+    j["AdGemPackWatchTime"] = d.AdGemPackWatchTime;
+    j["AdGoldPackWatchTime"] = d.AdGoldPackWatchTime;
+    j["AdEnergyPackWatchTime"] = d.AdEnergyPackWatchTime;
+    j["TotalGemFreeDaily"] = d.TotalGemFreeDaily;
+    j["TotalGoldFreeDaily"] = d.TotalGoldFreeDaily;
+    j["TowerSkin"] = d.TowerSkin;
+    j["EncounterMonsterId"] = list(d.EncounterMonsterId, [](int v) { return Json(v); });
+    j["PlayerLevel"] = d.PlayerLevel;
+    j["PlayerStage"] = d.PlayerStage;
+    j["AbilityUpgraded"] = list(d.AbilityUpgraded, [](const AbilityTreeUpgraded& a) {
+        Json o = Json::object();
+        o["AbilityId"] = a.AbilityId;
+        o["IsBought"] = a.IsBought;
+        o["AbilitySubLevel"] = a.AbilitySubLevel;
+        return o;
+    });
+    j["Level"] = d.Level;
+    j["LevelInfos"] = list(d.LevelInfos, [](const LevelInfo& l) {
+        Json o = Json::object();
+        o["Level"] = nullptr;
+        o["LevelId"] = l.LevelId;
+        o["IsUnlocked"] = l.IsUnlocked;
+        o["IsCleared"] = l.IsCleared;
+        o["IsClearFullHP"] = l.IsClearFullHP;
+        o["IsClearFast"] = l.IsClearFast;
+        return o;
+    });
+    j["HighestLevelId"] = d.HighestLevelId;
+    j["IsUnlockEndless"] = d.IsUnlockEndless;
+    j["CurrentSaveVersion"] = d.CurrentSaveVersion;
+    j["TotalDayLogin"] = d.TotalDayLogin;
+    j["LastDayLogin"] = d.LastDayLogin;
+    j["TotalPlayTimeInHours"] = d.TotalPlayTimeInHours;
+    j["LoginInSameDay"] = d.LoginInSameDay;
+    j["EndlessSession"] = d.EndlessSession;
+    j["GameVersion"] = d.GameVersion;
+    j["InterfaceScale"] = d.InterfaceScale;
+    j["ShowDamageNumbers"] = d.ShowDamageNumbers;
+    j["ReduceMotion"] = d.ReduceMotion;
+    return j;
+}
+
+}  // namespace
+
+// The text is written straight to a buffer; every byte must stay what the library wrote before,
+// or saves already on players' devices and the cloud would change form.
+TEST(SaveJsonText, TextIsByteForByteTheLibrarysDump) {
+    GameData odd = FullRecord();
+    odd.AdGemPackWatchTime = std::string("nul \0 bell \a del \x7F esc \x1B", 23);
+    odd.AdGoldPackWatchTime = "broken \xC3 \xFF\xFE utf-8 \xE2\x9C";
+    odd.AdEnergyPackWatchTime = "\xF0\x9F\x98\x80 slash / back \\ quote \"";
+    odd.LastDayLogin = "\r\n\b\f\t";
+    odd.TowerSkin = "";
+    GameData big = FullRecord();
+    for (int i = 0; i < 300; ++i) {
+        big.LevelInfos.push_back({nullptr, i, i % 2 == 0, i % 3 == 0, i % 5 == 0, i % 7 == 0});
+        big.AbilityUpgraded.push_back({i, i % 2 == 1, -i});
+        big.EncounterMonsterId.push_back(i * 7919 - 100000);
+    }
+    struct Case {
+        const char* name;
+        GameData record;
+    };
+    std::vector<Case> cases = {{"default", GameData{}},
+                               {"every field set", FullRecord()},
+                               {"limits", Extremes()},
+                               {"escapes and broken UTF-8", odd},
+                               {"long lists", big}};
+    for (double hours : {0.0, -0.0, 0.1, 1.0 / 3.0, 1e-7, 123456789.125, -2.5e-300, 1e21}) {
+        GameData d;
+        d.TotalPlayTimeInHours = hours;
+        cases.push_back({"hours", d});
+    }
+    for (const auto& c : cases) {
+        for (bool pretty : {false, true}) {
+            const std::string expected = LibraryTree(c.record).dump(
+                pretty ? 4 : -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            EXPECT_EQ(SaveJson::ToText(c.record, pretty), expected)
+                << c.name << " pretty=" << pretty << " hours=" << c.record.TotalPlayTimeInHours;
+        }
+    }
+}

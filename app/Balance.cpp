@@ -17,6 +17,7 @@
 #include "app/Replay.h"
 #include "core/DamageLedger.h"
 #include "engine/content/ContentDatabase.h"
+#include "ui/CharacterHealthBar.h"
 #include "ui/GameContent.h"
 
 namespace brindle_app {
@@ -55,6 +56,7 @@ BalanceMatch PlayOne(int level, const std::string& policy, std::uint64_t seed, i
     options.dataDir = dataDir;
     options.content = &content;
     options.profile = profile;
+    options.keepEvents = false;
     SimResult result;
     std::string error;
     if (!MatchRunner(options).Run(result, error)) {
@@ -227,6 +229,8 @@ bool RunBalance(const BalanceSweep& sweep, const BalanceRunOptions& options,
     auto work = [&] {
         // Parsed once per worker: a match reads its content and leaves it as it was.
         RegisterGameContent();
+        // Nothing of a sweep is drawn.
+        Quarlow::UI::CharacterHealthBar::SetFollowing(false);
         engine::content::ContentDatabase content;
         content.LoadFromMemory(files);
         std::map<int, std::string> names;

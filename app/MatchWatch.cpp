@@ -90,6 +90,7 @@ double MatchWatch::Now() const {
 }
 
 void MatchWatch::Note(const std::string& text) {
+    if (!options_.keepEvents) return;
     events_.push_back(FormatSeconds(Now()) + " " + text);
 }
 
@@ -323,7 +324,7 @@ void MatchWatch::Progress(double mark) {
             line += " pass=" + std::to_string(spawner_->CurrentPass() + 1);
     }
     line += " field=" + std::to_string(world_.FindObjectsOfType<Monster>().size());
-    events_.push_back(line);
+    if (options_.keepEvents) events_.push_back(line);
     if (options_.onProgress) options_.onProgress(line);
 }
 
@@ -355,7 +356,7 @@ bool MatchWatch::Step(double maxSeconds, SimResult& result) {
         lastPass_ = spawner_->CurrentPass();
         Note("pass " + std::to_string(lastPass_ + 1));
     }
-    while (Now() >= nextProgress_) {
+    while ((options_.keepEvents || options_.onProgress) && Now() >= nextProgress_) {
         Progress(nextProgress_);
         nextProgress_ += MatchRunner::PROGRESS_PERIOD;
     }

@@ -234,7 +234,10 @@ bool RunBalance(const BalanceSweep& sweep, const BalanceRunOptions& options,
         engine::content::ContentDatabase content;
         content.LoadFromMemory(files);
         std::map<int, std::string> names;
-        for (std::size_t i; (i = next.fetch_add(1)) < keys.size();) {
+        for (std::size_t n; (n = next.fetch_add(1)) < keys.size();) {
+            // Handed out from the end of the sweep: the later levels hold the longer matches,
+            // and a long match taken last keeps one worker busy while the others wait.
+            const std::size_t i = keys.size() - 1 - n;
             const Key& k = keys[i];
             results.matches[i] = PlayOne(k.level, sweep.policies[k.policy], k.seed, sweep.speed,
                                          profiles.at(k.level), options.dataDir, content, names);

@@ -1,5 +1,6 @@
 #include "app/MatchWatch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/Monster.h"
@@ -144,9 +145,14 @@ std::vector<SimOffer> MatchWatch::ReadOffers() const {
     using Quarlow::UI::WaveClearPopup;
     const WaveClearPopup* popup = world_.FindObjectOfType<WaveClearPopup>();
     std::vector<SimOffer> offers;
+    // One walk over the buttons for all the cards; each card is the first button of its name.
+    const std::vector<engine::Button*> buttons = world_.FindObjectsOfType<engine::Button>();
     for (std::size_t i = 0; i < static_cast<std::size_t>(WaveClearPopup::BUTTON_COUNT); ++i) {
         const std::string name = WaveClearPopup::ButtonName(i);
-        engine::Button* button = engine::UiQuery::FindButton(name);
+        const auto found = std::find_if(buttons.begin(), buttons.end(), [&](engine::Button* b) {
+            return b->gameObject()->name() == name;
+        });
+        engine::Button* button = found != buttons.end() ? *found : nullptr;
         if (!button || !button->CanPress()) continue;
         offers.push_back({name, popup ? popup->OfferAt(i) : nullptr});
     }

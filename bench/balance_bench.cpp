@@ -95,6 +95,15 @@ double ProcessRate(const brindle_app::BalanceSweep& sweep) {
 
 void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs);
 
+// The machine is shared: each figure says how busy it was.
+std::string Load() {
+    double load[1] = {0};
+    if (getloadavg(load, 1) < 1) return "load ?";
+    char text[32];
+    std::snprintf(text, sizeof text, "load %.1f", load[0]);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,9 +134,9 @@ int main(int argc, char** argv) {
         const double seconds = BalanceSeconds(campaign, workers);
         std::printf(
             "campaign: 30 levels x 3 policies x %d seeds = %zu matches on %d workers: "
-            "%.1f s (%.1f matches/s)\n",
+            "%.1f s (%.1f matches/s; %s)\n",
             campaignSeeds, campaign.TotalMatches(), workers, seconds,
-            static_cast<double>(campaign.TotalMatches()) / seconds);
+            static_cast<double>(campaign.TotalMatches()) / seconds, Load().c_str());
     }
     return 0;
 }
@@ -141,9 +150,12 @@ void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs) 
 
     const double perProcess = Median(runs, [&] { return ProcessRate(sweep); });
     const double oneWorker = Median(runs, [&] { return BalanceRate(sweep, 1); });
-    std::printf("one process per match: %8.1f matches/s\n", perProcess);
-    std::printf("balance, 1 worker:     %8.1f matches/s  (%.2fx one process per match)\n",
-                oneWorker, oneWorker / perProcess);
+    std::printf("one process per match: %8.1f matches/s  (%.1f ms a match)\n", perProcess,
+                1000 / perProcess);
+    std::printf(
+        "balance, 1 worker:     %8.1f matches/s  (%.1f ms a match; %.2fx one process per match; "
+        "%s)\n",
+        oneWorker, 1000 / oneWorker, oneWorker / perProcess, Load().c_str());
 
     // A sweep big enough to keep every worker busy to the end.
     const brindle_app::BalanceSweep wide = MakeSweep(firstLevel, lastLevel, seeds * workers);
@@ -151,8 +163,8 @@ void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs) 
     const double many = Median(runs, [&] { return BalanceRate(wide, workers); });
     std::printf(
         "balance, %zu matches:  1 worker %.1f matches/s, %d workers %.1f matches/s "
-        "(%.2fx)\n",
-        wide.TotalMatches(), one, workers, many, many / one);
+        "(%.2fx; %s)\n",
+        wide.TotalMatches(), one, workers, many, many / one, Load().c_str());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/Replay.h"
 #include "core/DamageLedger.h"
 #include "engine/content/ContentDatabase.h"
+#include "ui/CharacterHealthBar.h"
 #include "ui/GameContent.h"
 
 namespace brindle_app {
@@ -55,6 +56,7 @@ BalanceMatch PlayOne(int level, const std::string& policy, std::uint64_t seed, i
     options.dataDir = dataDir;
     options.content = &content;
     options.profile = profile;
+    options.keepEvents = false;
     SimResult result;
     std::string error;
     if (!MatchRunner(options).Run(result, error)) {
@@ -227,10 +229,15 @@ bool RunBalance(const BalanceSweep& sweep, const BalanceRunOptions& options,
     auto work = [&] {
         // Parsed once per worker: a match reads its content and leaves it as it was.
         RegisterGameContent();
+        // Nothing of a sweep is drawn.
+        Quarlow::UI::CharacterHealthBar::SetFollowing(false);
         engine::content::ContentDatabase content;
         content.LoadFromMemory(files);
         std::map<int, std::string> names;
-        for (std::size_t i; (i = next.fetch_add(1)) < keys.size();) {
+        for (std::size_t n; (n = next.fetch_add(1)) < keys.size();) {
+            // Handed out from the end of the sweep: the later levels hold the longer matches,
+            // and a long match taken last keeps one worker busy while the others wait.
+            const std::size_t i = keys.size() - 1 - n;
             const Key& k = keys[i];
             results.matches[i] = PlayOne(k.level, sweep.policies[k.policy], k.seed, sweep.speed,
                                          profiles.at(k.level), options.dataDir, content, names);

@@ -63,6 +63,9 @@ struct SimOptions {
     double maxSeconds = 0;
     // Called with a line every 10 s of game time.
     std::function<void(const std::string&)> onProgress;
+    // Whether the result keeps its happenings (`SimResult::events`); a sweep that reads only the
+    // outcome leaves them out, and with them the field count taken every 10 s.
+    bool keepEvents = true;
     // Content given as files ({"assets/levels.json": text}) instead of `dataDir`: read once, played
     // many times.
     const std::map<std::string, std::string>* contentFiles = nullptr;

@@ -1,5 +1,6 @@
 #include "app/MatchWatch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/Monster.h"
@@ -90,6 +91,7 @@ double MatchWatch::Now() const {
 }
 
 void MatchWatch::Note(const std::string& text) {
+    if (!options_.keepEvents) return;
     events_.push_back(FormatSeconds(Now()) + " " + text);
 }
 
@@ -143,9 +145,14 @@ std::vector<SimOffer> MatchWatch::ReadOffers() const {
     using Quarlow::UI::WaveClearPopup;
     const WaveClearPopup* popup = world_.FindObjectOfType<WaveClearPopup>();
     std::vector<SimOffer> offers;
+    // One walk over the buttons for all the cards; each card is the first button of its name.
+    const std::vector<engine::Button*> buttons = world_.FindObjectsOfType<engine::Button>();
     for (std::size_t i = 0; i < static_cast<std::size_t>(WaveClearPopup::BUTTON_COUNT); ++i) {
         const std::string name = WaveClearPopup::ButtonName(i);
-        engine::Button* button = engine::UiQuery::FindButton(name);
+        const auto found = std::find_if(buttons.begin(), buttons.end(), [&](engine::Button* b) {
+            return b->gameObject()->name() == name;
+        });
+        engine::Button* button = found != buttons.end() ? *found : nullptr;
         if (!button || !button->CanPress()) continue;
         offers.push_back({name, popup ? popup->OfferAt(i) : nullptr});
     }
@@ -323,7 +330,7 @@ void MatchWatch::Progress(double mark) {
             line += " pass=" + std::to_string(spawner_->CurrentPass() + 1);
     }
     line += " field=" + std::to_string(world_.FindObjectsOfType<Monster>().size());
-    events_.push_back(line);
+    if (options_.keepEvents) events_.push_back(line);
     if (options_.onProgress) options_.onProgress(line);
 }
 
@@ -355,7 +362,7 @@ bool MatchWatch::Step(double maxSeconds, SimResult& result) {
         lastPass_ = spawner_->CurrentPass();
         Note("pass " + std::to_string(lastPass_ + 1));
     }
-    while (Now() >= nextProgress_) {
+    while ((options_.keepEvents || options_.onProgress) && Now() >= nextProgress_) {
         Progress(nextProgress_);
         nextProgress_ += MatchRunner::PROGRESS_PERIOD;
     }

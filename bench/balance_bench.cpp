@@ -29,14 +29,6 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// The median of `runs` measures: the machine is shared, and one busy moment skews a mean.
-double Median(int runs, const std::function<double()>& measure) {
-    std::vector<double> v;
-    for (int i = 0; i < runs; ++i) v.push_back(measure());
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Every level of the sweep with every policy, for seeds 1..seeds.
 brindle_app::BalanceSweep MakeSweep(int firstLevel, int lastLevel, int seeds) {
     brindle_app::BalanceSweep sweep;
@@ -95,6 +87,15 @@ double ProcessRate(const brindle_app::BalanceSweep& sweep) {
 
 void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs);
 
+// The machine is shared: each figure says how busy it was.
+std::string Load() {
+    double load[1] = {0};
+    if (getloadavg(load, 1) < 1) return "load ?";
+    char text[32];
+    std::snprintf(text, sizeof text, "load %.1f", load[0]);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,34 +126,54 @@ int main(int argc, char** argv) {
         const double seconds = BalanceSeconds(campaign, workers);
         std::printf(
             "campaign: 30 levels x 3 policies x %d seeds = %zu matches on %d workers: "
-            "%.1f s (%.1f matches/s)\n",
+            "%.1f s (%.1f matches/s; %s)\n",
             campaignSeeds, campaign.TotalMatches(), workers, seconds,
-            static_cast<double>(campaign.TotalMatches()) / seconds);
+            static_cast<double>(campaign.TotalMatches()) / seconds, Load().c_str());
     }
     return 0;
 }
 
 namespace {
 
+// Runs `a` and `b` in turn, `runs` times: the medians of each (one busy moment skews a mean) and
+// of the ratio b/a pair by pair, which holds when the shared machine's speed drifts between them.
+struct Paired {
+    double a, b, ratio;
+};
+Paired MedianPaired(int runs, const std::function<double()>& a, const std::function<double()>& b) {
+    std::vector<double> as, bs, ratios;
+    for (int i = 0; i < runs; ++i) {
+        as.push_back(a());
+        bs.push_back(b());
+        ratios.push_back(bs.back() / as.back());
+    }
+    for (auto* v : {&as, &bs, &ratios}) std::sort(v->begin(), v->end());
+    return {as[as.size() / 2], bs[bs.size() / 2], ratios[ratios.size() / 2]};
+}
+
 void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs) {
     const brindle_app::BalanceSweep sweep = MakeSweep(firstLevel, lastLevel, seeds);
-    std::printf("sweep: levels %d-%d x 3 policies x %d seeds = %zu matches; medians of %d runs\n",
-                firstLevel, lastLevel, seeds, sweep.TotalMatches(), runs);
+    std::printf(
+        "sweep: levels %d-%d x 3 policies x %d seeds = %zu matches; medians of %d paired runs\n",
+        firstLevel, lastLevel, seeds, sweep.TotalMatches(), runs);
 
-    const double perProcess = Median(runs, [&] { return ProcessRate(sweep); });
-    const double oneWorker = Median(runs, [&] { return BalanceRate(sweep, 1); });
-    std::printf("one process per match: %8.1f matches/s\n", perProcess);
-    std::printf("balance, 1 worker:     %8.1f matches/s  (%.2fx one process per match)\n",
-                oneWorker, oneWorker / perProcess);
+    const Paired first = MedianPaired(
+        runs, [&] { return ProcessRate(sweep); }, [&] { return BalanceRate(sweep, 1); });
+    std::printf("one process per match: %8.1f matches/s  (%.1f ms a match)\n", first.a,
+                1000 / first.a);
+    std::printf(
+        "balance, 1 worker:     %8.1f matches/s  (%.1f ms a match; %.2fx one process per match; "
+        "%s)\n",
+        first.b, 1000 / first.b, first.ratio, Load().c_str());
 
     // A sweep big enough to keep every worker busy to the end.
     const brindle_app::BalanceSweep wide = MakeSweep(firstLevel, lastLevel, seeds * workers);
-    const double one = Median(runs, [&] { return BalanceRate(wide, 1); });
-    const double many = Median(runs, [&] { return BalanceRate(wide, workers); });
+    const Paired scaling = MedianPaired(
+        runs, [&] { return BalanceRate(wide, 1); }, [&] { return BalanceRate(wide, workers); });
     std::printf(
         "balance, %zu matches:  1 worker %.1f matches/s, %d workers %.1f matches/s "
-        "(%.2fx)\n",
-        wide.TotalMatches(), one, workers, many, many / one);
+        "(%.2fx; %s)\n",
+        wide.TotalMatches(), scaling.a, workers, scaling.b, scaling.ratio, Load().c_str());
 }
 
 }  // namespace

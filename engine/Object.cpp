@@ -6,13 +6,15 @@ namespace {
 thread_local std::uint64_t nextInstanceId = 1;
 }
 
+// Per thread, as the registries that watch handles are: a count shared by the workers of a sweep
+// would bounce between their cores at every death.
 std::atomic<std::int64_t>& ObjectHandle::DeadWatched() {
-    static std::atomic<std::int64_t> count{0};
+    static thread_local std::atomic<std::int64_t> count{0};
     return count;
 }
 
 std::atomic<std::uint64_t>& ObjectHandle::WatchedDeaths() {
-    static std::atomic<std::uint64_t> count{0};
+    static thread_local std::atomic<std::uint64_t> count{0};
     return count;
 }
 

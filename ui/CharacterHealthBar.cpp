@@ -31,11 +31,15 @@ bool CharacterHealthBar::IsLentTo(const TowerDefense::SubTower* owner) const {
     return owner && IsShown() && isTowerHealth && tower.Get() == owner;
 }
 
+thread_local bool CharacterHealthBar::following_ = true;
+
 void CharacterHealthBar::MoveToWorldPoint(engine::Vec3 world) {
+    if (!following_) return;
     PlaceAtWorldPoint(gameObject(), world);
 }
 
 void CharacterHealthBar::FollowCharacter(TowerDefense::Character& owner) {
+    if (!following_) return;
     engine::Vec3 p = owner.transform().position();
     // Above the head: a figure taller than the authored correction (a boss) gets its bar over
     // its body's box, not across its face.

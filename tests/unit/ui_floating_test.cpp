@@ -138,6 +138,30 @@ TEST_F(FloatingTest, BarFillsFromHealthAndFollowsItsCharacterThroughTheCamera) {
     EXPECT_FLOAT_EQ(placed.y, Projected({-3, 1, 0}).y);
 }
 
+// A sweep that never draws turns following off: the bar still fills and still goes back to its
+// pool with its owner, it only stops moving across the canvas.
+TEST_F(FloatingTest, UnfollowingBarsStayPutButStillFillAndHide) {
+    Character* c = Spawn({2, 1, 0}, 30);
+    CharacterHealthBar* bar = bars->GetHealthBar(c);
+    ASSERT_NE(bar, nullptr);
+    auto* fill = bar->gameObject()->AddComponent<engine::Image>();
+    bar->characterHealthBar = fill;
+    const Vec2 before = Quarlow::UI::CanvasPointOf(bar->gameObject());
+    struct Following {
+        Following() { CharacterHealthBar::SetFollowing(false); }
+        ~Following() { CharacterHealthBar::SetFollowing(true); }
+    } off;
+    c->transform().SetPosition({-3, 0, 0});
+    Frame();
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.3f);
+    const Vec2 placed = Quarlow::UI::CanvasPointOf(bar->gameObject());
+    EXPECT_FLOAT_EQ(placed.x, before.x);
+    EXPECT_FLOAT_EQ(placed.y, before.y);
+    c->characterStats.Health = 0;
+    Frame();
+    EXPECT_FALSE(bar->IsShown());
+}
+
 TEST_F(FloatingTest, ABarRidesAboveItsOwnersBodyWhenTheBodyIsTallerThanTheCorrection) {
     // A boss-sized body, 2.4 tall from its feet: the authored 1 would cross its face.
     Character* boss = Spawn({2, 1, 0});

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/JsonText.h"
 #include "engine/content/LoadState.h"
 #include "engine/content/ObjectBuilder.h"
 #include "engine/content/TemplateReader.h"
@@ -190,7 +191,7 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
         }
         auto doc = std::make_unique<Json>();
         try {
-            *doc = Json::parse(text);
+            *doc = ParseJsonText(text);
         } catch (const Json::exception& e) {
             Report(path, "", "malformed JSON: " + ParserMessage(e.what()));
             continue;
@@ -330,7 +331,7 @@ const TemplateNode* ContentDatabase::ResolveTemplate(const std::string& id,
         }
         auto parsed = std::make_unique<Json>();
         try {
-            *parsed = Json::parse(src.text);
+            *parsed = ParseJsonText(src.text);
         } catch (const Json::exception& e) {
             Report(src.file, "", "malformed JSON: " + ParserMessage(e.what()));
             src.state = TemplateSource::State::Done;
@@ -426,7 +427,7 @@ void ContentDatabase::ReadScene(const std::string& name, SceneData& scene) const
     bool parsed = SceneText(scene);
     if (parsed) {
         try {
-            *doc = Json::parse(scene.text);
+            *doc = ParseJsonText(scene.text);
         } catch (const Json::exception& e) {
             Report(scene.file, "", "malformed JSON: " + ParserMessage(e.what()));
             parsed = false;

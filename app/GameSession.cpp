@@ -92,8 +92,8 @@ GameSession::~GameSession() {
     engine::Time::SetTimeScale(1);
 }
 
-bool GameSession::LoadContent(const std::string& dataDir) {
-    const bool ok = db_->LoadDirectory(dataDir);
+bool GameSession::LoadContent(const std::string& dataDir, engine::content::LoadMode mode) {
+    const bool ok = db_->LoadDirectory(dataDir, mode);
     AssetDownloadService::SetDefaultContentFolder(dataDir);
     if (!ok)
         for (const auto& p : db_->problems()) engine::Log::Warning("content: " + p.ToString());
@@ -102,8 +102,9 @@ bool GameSession::LoadContent(const std::string& dataDir) {
     return ok;
 }
 
-bool GameSession::LoadContent(const std::map<std::string, std::string>& files) {
-    const bool ok = db_->LoadFromMemory(files);
+bool GameSession::LoadContent(const std::map<std::string, std::string>& files,
+                              engine::content::LoadMode mode) {
+    const bool ok = db_->LoadFromMemory(files, mode);
     engine::content::ContentDatabase::SetCurrent(db_);
     RegisterScenes();
     return ok;

@@ -53,10 +53,13 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     // Everything under `dataDir`; the game carries on with what loaded, each problem a warning.
-    // False when anything was wrong.
-    bool LoadContent(const std::string& dataDir);
+    // False when anything was wrong. A run that builds only a match can read its templates and
+    // scenes as they are used (`OnDemand`); `brindle data check` is what checks them all.
+    bool LoadContent(const std::string& dataDir,
+                     engine::content::LoadMode mode = engine::content::LoadMode::Everything);
     // Content given as files ({"assets/levels.json": text}); false when anything was wrong.
-    bool LoadContent(const std::map<std::string, std::string>& files);
+    bool LoadContent(const std::map<std::string, std::string>& files,
+                     engine::content::LoadMode mode = engine::content::LoadMode::Everything);
 
     // The start scene's long-lived objects: the game data (from its template when the content has
     // one) and the player record. Objects that exist already are kept. Empty, else what failed.

@@ -53,10 +53,12 @@ bool MatchRunner::Run(SimResult& result, std::string& error) {
     auto owned = std::make_unique<GameSession>(
         SessionOptions{options_.seed, options_.saveDir, options_.content});
     GameSession& session = *owned;
+    // A sim builds one match: the templates and scenes it does not use are never read.
+    using engine::content::LoadMode;
     if (!options_.content && options_.contentFiles) {
-        session.LoadContent(*options_.contentFiles);
+        session.LoadContent(*options_.contentFiles, LoadMode::OnDemand);
     } else if (!options_.content) {
-        session.LoadContent(options_.dataDir);
+        session.LoadContent(options_.dataDir, LoadMode::OnDemand);
     }
     std::optional<SimPolicy> policy;
     if (!Prepare(session, result, policy, error)) return false;

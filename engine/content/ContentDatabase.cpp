@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/JsonText.h"
 #include "engine/content/LoadState.h"
 #include "engine/content/ObjectBuilder.h"
 #include "engine/content/TemplateReader.h"
@@ -38,6 +38,18 @@ std::string ParserMessage(const char* what) {
     return m;
 }
 
+// The whole file in one read; false when it cannot be opened or read to its end.
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(out.data(), size);
+    return in.gcount() == size;
+}
+
 std::string LastSegment(const std::string& id) {
     auto slash = id.rfind('/');
     return slash == std::string::npos ? id : id.substr(slash + 1);
@@ -58,6 +70,8 @@ void ContentDatabase::SetCurrent(ContentDatabase* db) {
 }
 
 void ContentDatabase::Clear() {
+    mode_ = LoadMode::Everything;
+    problemsLogged_ = 0;
     scenes_.clear();
     templates_.clear();
     assets_.clear();
@@ -67,11 +81,18 @@ void ContentDatabase::Clear() {
     fileCount_ = 0;
 }
 
-void ContentDatabase::Report(const std::string& file, const std::string& ptr, std::string message) {
+void ContentDatabase::Report(const std::string& file, const std::string& ptr,
+                             std::string message) const {
     problems_.push_back({file, ptr, std::move(message)});
 }
 
-bool ContentDatabase::LoadDirectory(const std::string& root) {
+void ContentDatabase::LogLateProblems() const {
+    if (mode_ != LoadMode::OnDemand) return;
+    for (; problemsLogged_ < problems_.size(); ++problemsLogged_)
+        Log::Warning("content: " + problems_[problemsLogged_].ToString());
+}
+
+bool ContentDatabase::LoadDirectory(const std::string& root, LoadMode mode) {
     namespace fs = std::filesystem;
     Clear();
     std::error_code ec;
@@ -80,6 +101,7 @@ bool ContentDatabase::LoadDirectory(const std::string& root) {
         return false;
     }
     std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, std::string>> later;  // on demand: path, file on disk
     std::vector<Problem> unreadable;
     for (const char* dir : {"assets", "templates", "scenes"}) {
         const fs::path base = fs::path(root) / dir;
@@ -89,33 +111,58 @@ bool ContentDatabase::LoadDirectory(const std::string& root) {
         for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
             std::string rel = it->path().lexically_relative(root).generic_string();
-            std::ifstream in(it->path(), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            if (!in.good() && !in.eof()) {
+            if (mode == LoadMode::OnDemand && std::string_view(dir) != "assets") {
+                later.emplace_back(std::move(rel), it->path().string());
+                continue;
+            }
+            std::string text;
+            if (!ReadWholeFile(it->path().string(), text)) {
                 unreadable.push_back({rel, "", "cannot read the file"});
                 continue;
             }
-            files.emplace_back(std::move(rel), text.str());
+            files.emplace_back(std::move(rel), std::move(text));
         }
         if (ec) unreadable.push_back({dir, "", "cannot list the folder: " + ec.message()});
     }
-    LoadFiles(std::move(files));
+    LoadFiles(std::move(files), mode, std::move(later));
     fileCount_ += unreadable.size();
     problems_.insert(problems_.end(), unreadable.begin(), unreadable.end());
     std::stable_sort(problems_.begin(), problems_.end(),
                      [](const Problem& a, const Problem& b) { return a.file < b.file; });
+    // The loader's caller reports these; later ones are logged as they are found.
+    problemsLogged_ = problems_.size();
     return problems_.empty();
 }
 
-bool ContentDatabase::LoadFromMemory(const std::map<std::string, std::string>& files) {
+bool ContentDatabase::LoadFromMemory(const std::map<std::string, std::string>& files,
+                                     LoadMode mode) {
     Clear();
-    return LoadFiles({files.begin(), files.end()});
+    const bool ok = LoadFiles({files.begin(), files.end()}, mode, {});
+    problemsLogged_ = problems_.size();
+    return ok;
 }
 
-bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>> files) {
+bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>> files,
+                                LoadMode mode,
+                                std::vector<std::pair<std::string, std::string>> later) {
     std::sort(files.begin(), files.end());
-    fileCount_ = files.size();
+    mode_ = mode;
+    fileCount_ = files.size() + later.size();
+    for (auto& [path, disk] : later) {
+        if (StartsWith(path, "templates/")) {
+            TemplateSource src;
+            src.file = path;
+            src.disk = std::move(disk);
+            templates_.emplace(path.substr(10, path.size() - 15), std::move(src));
+        } else {
+            SceneData scene;
+            scene.file = path;
+            scene.disk = std::move(disk);
+            scene.read = false;
+            scene.shape = SceneData::Shape::Unknown;
+            scenes_.emplace(path.substr(7, path.size() - 12), std::move(scene));
+        }
+    }
     LoadState state;
     std::vector<std::pair<std::string, const Json*>> assetDocs;
     std::vector<std::pair<std::string, const Json*>> sceneDocs;
@@ -126,9 +173,25 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
             Report(path, "", "not a .json file under assets/, templates/ or scenes/");
             continue;
         }
+        if (mode == LoadMode::OnDemand && !StartsWith(path, "assets/")) {
+            if (StartsWith(path, "templates/")) {
+                TemplateSource src;
+                src.file = path;
+                src.text = std::move(text);
+                templates_.emplace(path.substr(10, path.size() - 15), std::move(src));
+            } else {
+                SceneData scene;
+                scene.file = path;
+                scene.text = std::move(text);
+                scene.read = false;
+                scene.shape = SceneData::Shape::Unknown;
+                scenes_.emplace(path.substr(7, path.size() - 12), std::move(scene));
+            }
+            continue;
+        }
         auto doc = std::make_unique<Json>();
         try {
-            *doc = Json::parse(text);
+            *doc = ParseJsonText(text);
         } catch (const Json::exception& e) {
             Report(path, "", "malformed JSON: " + ParserMessage(e.what()));
             continue;
@@ -149,20 +212,24 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
     }
 
     for (const auto& [file, doc] : assetDocs) LoadAssetFile(file, *doc, state);
-    for (auto& [id, src] : templates_) {
-        std::string whyNot;
-        ResolveTemplate(id, whyNot);
-    }
-    for (const auto& [file, doc] : sceneDocs)
-        LoadScene(file.substr(7, file.size() - 12), file, *doc);
-
-    std::vector<const TemplateNode*> path;
-    for (const auto& [id, src] : templates_)
-        if (src.ok) ValidateTree(src.node, path, nullptr, state);
-    for (const auto& [name, scene] : scenes_) {
-        path.assign(1, &scene.root);
-        for (const auto& object : scene.root.children)
-            ValidateTree(object, path, &scene.root, state);
+    if (mode == LoadMode::Everything) {
+        for (auto& [id, src] : templates_) {
+            std::string whyNot;
+            ResolveTemplate(id, whyNot);
+        }
+        for (const auto& [file, doc] : sceneDocs) {
+            const std::string name = file.substr(7, file.size() - 12);
+            SceneData scene;
+            if (LoadScene(name, file, *doc, scene)) scenes_[name] = std::move(scene);
+        }
+        std::vector<const TemplateNode*> path;
+        for (const auto& [id, src] : templates_)
+            if (src.ok) ValidateTree(src.node, path, nullptr, state);
+        for (const auto& [name, scene] : scenes_) {
+            path.assign(1, &scene.root);
+            for (const auto& object : scene.root.children)
+                ValidateTree(object, path, &scene.root, state);
+        }
     }
     ResolvePending(state);
     pictures_ = std::move(state.pictures);
@@ -239,7 +306,8 @@ void ContentDatabase::LoadAsset(const std::string& file, const Json& j, const st
     store.entries.push_back({id, std::move(record)});
 }
 
-const TemplateNode* ContentDatabase::ResolveTemplate(const std::string& id, std::string& whyNot) {
+const TemplateNode* ContentDatabase::ResolveTemplate(const std::string& id,
+                                                     std::string& whyNot) const {
     auto it = templates_.find(id);
     if (it == templates_.end()) {
         whyNot = "dangling reference 'templates/" + id + "'";
@@ -253,6 +321,26 @@ const TemplateNode* ContentDatabase::ResolveTemplate(const std::string& id, std:
     if (src.state == TemplateSource::State::Done) {
         if (!src.ok) whyNot = "template 'templates/" + id + "' could not be read";
         return src.ok ? &src.node : nullptr;
+    }
+    if (!src.doc) {
+        if (!src.disk.empty() && !ReadWholeFile(src.disk, src.text)) {
+            Report(src.file, "", "cannot read the file");
+            src.state = TemplateSource::State::Done;
+            whyNot = "template 'templates/" + id + "' could not be read";
+            return nullptr;
+        }
+        auto parsed = std::make_unique<Json>();
+        try {
+            *parsed = ParseJsonText(src.text);
+        } catch (const Json::exception& e) {
+            Report(src.file, "", "malformed JSON: " + ParserMessage(e.what()));
+            src.state = TemplateSource::State::Done;
+            whyNot = "template 'templates/" + id + "' could not be read";
+            return nullptr;
+        }
+        std::string().swap(src.text);
+        src.doc = parsed.get();
+        documents_.push_back(std::move(parsed));
     }
     src.state = TemplateSource::State::Reading;
     const Json& doc = *src.doc;
@@ -275,12 +363,12 @@ const TemplateNode* ContentDatabase::ResolveTemplate(const std::string& id, std:
     return &src.node;
 }
 
-void ContentDatabase::LoadScene(const std::string& name, const std::string& file, const Json& doc) {
+bool ContentDatabase::LoadScene(const std::string& name, const std::string& file, const Json& doc,
+                                SceneData& scene) const {
     if (!doc.is_object()) {
         Report(file, "", "expected an object");
-        return;
+        return false;
     }
-    SceneData scene;
     scene.file = file;
     scene.root.props.name = name;
     for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -288,6 +376,7 @@ void ContentDatabase::LoadScene(const std::string& name, const std::string& file
             Report(file, PointerAppend("", it.key()), "unknown field '" + it.key() + "'");
     TemplateReader reader(problems_, file, RefScope::Scene,
                           [this](const std::string& id, std::string& why) -> const TemplateNode* {
+                              if (mode_ == LoadMode::OnDemand) return ResolveTemplate(id, why);
                               // Every template is read by now.
                               auto it = templates_.find(id);
                               if (it == templates_.end() || !it->second.ok) {
@@ -319,7 +408,76 @@ void ContentDatabase::LoadScene(const std::string& name, const std::string& file
             Report(file, "/values", "expected an object");
         }
     }
-    scenes_[name] = std::move(scene);
+    return true;
+}
+
+bool ContentDatabase::SceneText(SceneData& scene) const {
+    if (scene.disk.empty()) return true;
+    std::string disk;
+    disk.swap(scene.disk);
+    if (ReadWholeFile(disk, scene.text)) return true;
+    Report(scene.file, "", "cannot read the file");
+    return false;
+}
+
+void ContentDatabase::ReadScene(const std::string& name, SceneData& scene) const {
+    scene.read = true;
+    scene.shape = SceneData::Shape::Not;
+    auto doc = std::make_unique<Json>();
+    bool parsed = SceneText(scene);
+    if (parsed) {
+        try {
+            *doc = ParseJsonText(scene.text);
+        } catch (const Json::exception& e) {
+            Report(scene.file, "", "malformed JSON: " + ParserMessage(e.what()));
+            parsed = false;
+        }
+    }
+    std::string().swap(scene.text);
+    if (parsed) {
+        const Json& read = *doc;
+        documents_.push_back(std::move(doc));
+        if (LoadScene(name, scene.file, read, scene)) scene.shape = SceneData::Shape::Object;
+    }
+    LogLateProblems();
+}
+
+bool ContentDatabase::SceneIsThere(const std::string& name, SceneData& scene) const {
+    if (scene.shape == SceneData::Shape::Unknown) {
+        // Whether it is there without reading its objects: a JSON text is an object when it
+        // parses and starts with a brace.
+        if (!SceneText(scene)) {
+            scene.read = true;
+            scene.shape = SceneData::Shape::Not;
+            LogLateProblems();
+            return false;
+        }
+        const std::size_t at = scene.text.find_first_not_of(" \t\n\r");
+        if (at != std::string::npos && scene.text[at] == '{' && Json::accept(scene.text)) {
+            scene.shape = SceneData::Shape::Object;
+        } else {
+            ReadScene(name, scene);
+        }
+    }
+    return scene.shape == SceneData::Shape::Object;
+}
+
+const ContentDatabase::SceneData* ContentDatabase::SceneOnDemand(std::string_view name) const {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) return nullptr;
+    if (!it->second.read) ReadScene(it->first, it->second);
+    return it->second.shape == SceneData::Shape::Object ? &it->second : nullptr;
+}
+
+const TemplateNode* ContentDatabase::TemplateOnDemand(std::string_view id) const {
+    auto it = templates_.find(id);
+    if (it == templates_.end()) return nullptr;
+    if (it->second.state == TemplateSource::State::Unread) {
+        std::string whyNot;
+        ResolveTemplate(it->first, whyNot);
+        LogLateProblems();
+    }
+    return it->second.ok ? &it->second.node : nullptr;
 }
 
 void ContentDatabase::ValidateTree(const TemplateNode& node, std::vector<const TemplateNode*>& path,
@@ -349,7 +507,8 @@ void ContentDatabase::ValidateTree(const TemplateNode& node, std::vector<const T
 void ContentDatabase::ResolvePending(LoadState& state) {
     for (auto& ref : state.pending) {
         if (ref.isTemplate) {
-            if (!HasTemplate(ref.id))
+            // On demand a template is read when it is used; naming one is not a use.
+            if (mode_ == LoadMode::Everything && !HasTemplate(ref.id))
                 Report(ref.file, ref.pointer, "dangling reference 'templates/" + ref.id + "'");
             continue;
         }
@@ -389,37 +548,38 @@ bool ContentDatabase::HasTemplate(std::string_view id) const {
 }
 
 const TemplateNode* ContentDatabase::FindTemplate(std::string_view id) const {
-    auto it = templates_.find(id);
-    return it != templates_.end() && it->second.ok ? &it->second.node : nullptr;
+    return TemplateOnDemand(id);
 }
 
 std::vector<std::string> ContentDatabase::TemplateIds() const {
     std::vector<std::string> out;
     for (const auto& [id, src] : templates_)
-        if (src.ok) out.push_back(id);
+        if (TemplateOnDemand(id)) out.push_back(id);
     return out;
 }
 
 const TemplateNode* ContentDatabase::FindSceneRoot(std::string_view name) const {
-    auto it = scenes_.find(name);
-    return it != scenes_.end() ? &it->second.root : nullptr;
+    const SceneData* scene = SceneOnDemand(name);
+    return scene ? &scene->root : nullptr;
 }
 
 bool ContentDatabase::HasScene(std::string_view name) const {
-    return scenes_.find(name) != scenes_.end();
+    auto it = scenes_.find(name);
+    return it != scenes_.end() && SceneIsThere(it->first, it->second);
 }
 
 std::vector<std::string> ContentDatabase::SceneNames() const {
     std::vector<std::string> out;
-    for (const auto& [name, s] : scenes_) out.push_back(name);
+    for (auto& [name, s] : scenes_)
+        if (SceneIsThere(name, s)) out.push_back(name);
     return out;
 }
 
 const Json* ContentDatabase::SceneValue(std::string_view scene, std::string_view name) const {
-    auto it = scenes_.find(scene);
-    if (it == scenes_.end() || !it->second.values) return nullptr;
-    auto v = it->second.values->find(std::string(name));
-    return v == it->second.values->end() ? nullptr : &*v;
+    const SceneData* data = SceneOnDemand(scene);
+    if (!data || !data->values) return nullptr;
+    auto v = data->values->find(std::string(name));
+    return v == data->values->end() ? nullptr : &*v;
 }
 
 GameObject* ContentDatabase::Instantiate(std::string_view templateId, GameObject* parent) const {
@@ -451,8 +611,8 @@ GameObject* ContentDatabase::Instantiate(std::string_view templateId, Vec3 world
 }
 
 bool ContentDatabase::BuildScene(std::string_view name, Scene& scene) const {
-    auto it = scenes_.find(name);
-    if (it == scenes_.end()) {
+    const SceneData* data = SceneOnDemand(name);
+    if (!data) {
         Log::Error("Unknown scene '" + std::string(name) + "'");
         return false;
     }
@@ -460,7 +620,7 @@ bool ContentDatabase::BuildScene(std::string_view name, Scene& scene) const {
         Log::Error("Scene '" + std::string(name) + "' can only be built into the active scene");
         return false;
     }
-    const TemplateNode& root = it->second.root;
+    const TemplateNode& root = data->root;
     ObjectBuilder builder(*this);
     std::vector<GameObject*> roots;
     for (const auto& object : root.children) roots.push_back(builder.Build(object, nullptr));

@@ -23,6 +23,18 @@ namespace engine::content {
 
 struct LoadState;
 
+// How much of the content a load reads up front.
+enum class LoadMode {
+    // Every file read and every field checked: problems() lists them all.
+    Everything,
+    // The data assets are read and their references resolved; each template and scene is read the
+    // first time it is asked for, and template and scene fields are not checked beyond what
+    // building them reads (a run that builds a few scenes does not pay for all of them). What is
+    // found wrong while reading later goes to problems() and to the log. Such a database belongs
+    // to one thread.
+    OnDemand,
+};
+
 // All authored content under one root:
 //   assets/**.json     data assets: {"type": "InGameData", "id": "tuning", "data": {...fields}}
 //                      or a list of such objects;
@@ -37,14 +49,16 @@ public:
     ContentDatabase& operator=(const ContentDatabase&) = delete;
 
     // Replaces what was loaded. True when there were no problems.
-    bool LoadDirectory(const std::string& root = "data");
+    bool LoadDirectory(const std::string& root = "data", LoadMode mode = LoadMode::Everything);
     // Same, from (path relative to the root, text) pairs.
-    bool LoadFromMemory(const std::map<std::string, std::string>& files);
+    bool LoadFromMemory(const std::map<std::string, std::string>& files,
+                        LoadMode mode = LoadMode::Everything);
 
-    // Sorted by file; within a file in document order.
+    // Sorted by file; within a file in document order (on demand: then in the order found).
     const std::vector<Problem>& problems() const { return problems_; }
     std::size_t fileCount() const { return fileCount_; }
-    // Every picture the content names (fields marked as pictures), in file order.
+    // Every picture the content names (fields marked as pictures), in file order; only a load of
+    // everything collects them all.
     const std::vector<PictureUse>& pictures() const { return pictures_; }
 
     // The asset of type T with this id, or null.
@@ -123,6 +137,8 @@ private:
     };
     struct TemplateSource {
         std::string file;
+        std::string text;  // on demand: the document until it is parsed
+        std::string disk;  // on demand from a folder: the file it is read from
         const Json* doc = nullptr;
         enum class State { Unread, Reading, Done } state = State::Unread;
         bool ok = false;
@@ -132,27 +148,50 @@ private:
         std::string file;
         TemplateNode root;  // its children are the scene's root objects
         const Json* values = nullptr;
+        // On demand: the document until it is read, and whether it is one (a scene whose file
+        // is not a JSON object is not there, as with everything loaded).
+        std::string text;
+        std::string disk;  // on demand from a folder: the file the text is read from
+        bool read = true;
+        enum class Shape { Unknown, Object, Not } shape = Shape::Object;
     };
 
     void Clear();
-    bool LoadFiles(std::vector<std::pair<std::string, std::string>> files);
+    // `later`: on demand, the templates and scenes read from disk once used (path, file).
+    bool LoadFiles(std::vector<std::pair<std::string, std::string>> files, LoadMode mode,
+                   std::vector<std::pair<std::string, std::string>> later);
     void LoadAssetFile(const std::string& file, const Json& doc, LoadState& state);
     void LoadAsset(const std::string& file, const Json& j, const std::string& ptr,
                    LoadState& state);
-    const TemplateNode* ResolveTemplate(const std::string& id, std::string& whyNot);
-    void LoadScene(const std::string& name, const std::string& file, const Json& doc);
+    const TemplateNode* ResolveTemplate(const std::string& id, std::string& whyNot) const;
+    bool LoadScene(const std::string& name, const std::string& file, const Json& doc,
+                   SceneData& scene) const;
+    // On demand: the template read now if it was not yet (null when it cannot be), the scene
+    // read now, and whether a scene of that name is there.
+    const TemplateNode* TemplateOnDemand(std::string_view id) const;
+    const SceneData* SceneOnDemand(std::string_view name) const;
+    bool SceneIsThere(const std::string& name, SceneData& scene) const;
+    void ReadScene(const std::string& name, SceneData& scene) const;
+    // The scene's text read from disk when it was left there; false (reported) when unreadable.
+    bool SceneText(SceneData& scene) const;
+    // Logs what reading on demand found wrong since the last call.
+    void LogLateProblems() const;
     void ValidateTree(const TemplateNode& node, std::vector<const TemplateNode*>& path,
                       const TemplateNode* sceneRoot, LoadState& state);
     void ResolvePending(LoadState& state);
-    void Report(const std::string& file, const std::string& ptr, std::string message);
+    void Report(const std::string& file, const std::string& ptr, std::string message) const;
 
-    std::vector<std::unique_ptr<Json>> documents_;
+    // Reading on demand fills these in from the const lookups: the documents, templates and scenes
+    // read late and their problems.
+    mutable std::vector<std::unique_ptr<Json>> documents_;
     std::map<std::type_index, AssetStore> assets_;
-    std::map<std::string, TemplateSource, std::less<>> templates_;
-    std::map<std::string, SceneData, std::less<>> scenes_;
-    std::vector<Problem> problems_;
+    mutable std::map<std::string, TemplateSource, std::less<>> templates_;
+    mutable std::map<std::string, SceneData, std::less<>> scenes_;
+    mutable std::vector<Problem> problems_;
+    mutable std::size_t problemsLogged_ = 0;
     std::vector<PictureUse> pictures_;
     std::size_t fileCount_ = 0;
+    LoadMode mode_ = LoadMode::Everything;
 };
 
 }  // namespace engine::content

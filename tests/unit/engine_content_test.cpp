@@ -514,9 +514,60 @@ std::string Repeat(const std::string& s, int n) {
 }
 
 // Loads hostile content, then builds whatever did load; nothing may crash.
-void LoadAndBuild(const std::map<std::string, std::string>& files) {
+// A template or scene tree as text: every prop, component layer (with its fields) and child.
+void DumpNode(const TemplateNode& n, std::ostringstream& out) {
+    const NodeProps& p = n.props;
+    out << "{" << p.name << "|" << p.tag << "|" << p.active << "|" << p.position.x << ","
+        << p.position.y << "," << p.position.z << "|" << p.rotation << "|" << p.scale.x << ","
+        << p.scale.y << "," << p.scale.z;
+    for (const auto& c : n.components) {
+        out << " [" << c.typeName << (c.type ? "" : "?") << " "
+            << (c.enabled ? (*c.enabled ? "on" : "off") : "-");
+        for (const auto& l : c.layers)
+            out << " (" << l.file << l.pointer << " " << static_cast<int>(l.scope) << " "
+                << l.anchorUp << l.own << l.first << " " << (l.fields ? l.fields->dump() : "")
+                << ")";
+        out << "]";
+    }
+    for (const auto& child : n.children) DumpNode(child, out);
+    out << "}";
+}
+
+std::string Dump(const TemplateNode* n) {
+    if (!n) return "none";
+    std::ostringstream out;
+    DumpNode(*n, out);
+    return out.str();
+}
+
+// Reading on demand builds what a full load builds: the same templates and scenes, node for node.
+void ExpectSameTrees(const ContentDatabase& all, const ContentDatabase& onDemand) {
+    // Asked one by one before any listing, so that each is read from its own lookup.
+    for (const auto& id : all.TemplateIds())
+        EXPECT_EQ(Dump(onDemand.FindTemplate(id)), Dump(all.FindTemplate(id))) << id;
+    for (const auto& name : all.SceneNames()) {
+        EXPECT_TRUE(onDemand.HasScene(name)) << name;
+        EXPECT_EQ(Dump(onDemand.FindSceneRoot(name)), Dump(all.FindSceneRoot(name))) << name;
+    }
+    EXPECT_EQ(onDemand.TemplateIds(), all.TemplateIds());
+    EXPECT_EQ(onDemand.SceneNames(), all.SceneNames());
+    EXPECT_EQ(onDemand.All<MonsterInfo>().size(), all.All<MonsterInfo>().size());
+    EXPECT_EQ(onDemand.fileCount(), all.fileCount());
+}
+
+void ExpectSameTrees(const std::map<std::string, std::string>& files) {
+    ContentDatabase all;
+    ContentDatabase onDemand;
+    LogCapture quiet;
+    all.LoadFromMemory(files, LoadMode::Everything);
+    onDemand.LoadFromMemory(files, LoadMode::OnDemand);
+    ExpectSameTrees(all, onDemand);
+}
+
+void LoadAndBuild(const std::map<std::string, std::string>& files,
+                  LoadMode mode = LoadMode::Everything) {
     ContentDatabase db;
-    db.LoadFromMemory(files);
+    db.LoadFromMemory(files, mode);
     for (const auto& p : db.problems()) {
         EXPECT_TRUE(files.count(p.file)) << p.ToString();
         EXPECT_TRUE(p.pointer.empty() || p.pointer[0] == '/') << p.ToString();
@@ -630,7 +681,95 @@ TEST_F(ContentTest, MutatedContentNeverCrashes) {
             }
         }
         LoadAndBuild(files);
+        LoadAndBuild(files, LoadMode::OnDemand);
+        ExpectSameTrees(files);
     }
+}
+
+std::map<std::string, std::string> FixtureFiles(const std::string& name) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    const fs::path root = std::string(BRINDLE_FIXTURES_DIR) + "/content/" + name;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        files[e.path().lexically_relative(root).generic_string()] = text.str();
+    }
+    return files;
+}
+
+TEST_F(ContentTest, OnDemandReadsTheSameTreesAsAFullLoad) {
+    for (const char* fixture : {"good", "bad"}) {
+        ExpectSameTrees(FixtureFiles(fixture));
+        // From a folder, the templates and scenes are read from their files once used.
+        ContentDatabase all;
+        ContentDatabase onDemand;
+        LogCapture quiet;
+        all.LoadDirectory(Fixture(fixture), LoadMode::Everything);
+        onDemand.LoadDirectory(Fixture(fixture), LoadMode::OnDemand);
+        ExpectSameTrees(all, onDemand);
+    }
+    // Bases, overrides, a template child, a missing base, a file that is not an object and one
+    // that does not parse; a scene that is a list and one that does not parse.
+    ExpectSameTrees({
+        {"templates/a.json", R"({"tag": "T", "components": [{"type": "Shooter", "speed": 2}],
+                                 "children": [{"name": "Kid", "position": [1, 2, 3]}]})"},
+        {"templates/b.json", R"({"base": "a", "components": [{"type": "Shooter", "speed": 5}],
+                                 "children": [{"name": "Kid", "scale": [2, 2, 2]},
+                                              {"template": "a"}]})"},
+        {"templates/c.json", R"({"base": "nowhere"})"},
+        {"templates/d.json", R"([1, 2])"},
+        {"templates/e.json", R"({"base": "d", "children": [{"template": "f"}]})"},
+        {"templates/f.json", R"({"name": )"},
+        {"scenes/Good.json", R"({"objects": [{"template": "b", "name": "B"}, {"template": "f"}],
+                                 "values": {"Spawn": [1, 0, 0]}})"},
+        {"scenes/List.json", R"([])"},
+        {"scenes/Broken.json", R"({"objects": )"},
+    });
+}
+
+TEST_F(ContentTest, OnDemandReadsATemplateOrSceneOnlyWhenUsedAndLogsItsProblems) {
+    const std::map<std::string, std::string> files = {
+        {"assets/a.json", Monster(R"("Prefab": "nowhere")")},
+        {"templates/used.json", R"({"components": [{"type": "Shooter", "speed": 3}]})"},
+        {"templates/unused.json", R"({"components": [{"type": "Shooter", "speed": "fast"}]})"},
+        {"templates/broken.json", R"({"components": )"},
+        {"scenes/Unused.json", R"({"objects": [{"template": "nowhere"}]})"},
+    };
+    // A full load checks everything, the asset's template reference included.
+    EXPECT_EQ(ProblemsOf(files).size(), 4u) << ::testing::PrintToString(ProblemsOf(files));
+
+    ContentDatabase db;
+    ASSERT_TRUE(db.LoadFromMemory(files, LoadMode::OnDemand))
+        << ::testing::PrintToString(db.problems());
+    ASSERT_NE(db.Get<MonsterInfo>("m"), nullptr);
+    World world;
+    GameObject* used = db.Instantiate("used");
+    ASSERT_NE(used, nullptr);
+    EXPECT_FLOAT_EQ(used->GetComponent<Shooter>()->awakeSpeed, 3);
+    EXPECT_TRUE(db.problems().empty()) << ::testing::PrintToString(db.problems());
+
+    LogCapture log;
+    EXPECT_FALSE(db.HasTemplate("broken"));
+    EXPECT_EQ(db.Instantiate("broken"), nullptr);
+    ASSERT_EQ(db.problems().size(), 1u);
+    EXPECT_EQ(db.problems()[0].file, "templates/broken.json");
+    EXPECT_NE(db.problems()[0].message.find("malformed JSON"), std::string::npos);
+    EXPECT_TRUE(log.Contains("content: templates/broken.json: : malformed JSON"));
+    // Once: asking again neither reads nor reports it again.
+    EXPECT_FALSE(db.HasTemplate("broken"));
+    EXPECT_EQ(db.problems().size(), 1u);
+
+    // A scene is there without being read; building it reports what reading it finds.
+    EXPECT_TRUE(db.HasScene("Unused"));
+    EXPECT_EQ(db.problems().size(), 1u);
+    EXPECT_TRUE(db.BuildScene("Unused", world.activeScene()));
+    ASSERT_EQ(db.problems().size(), 2u);
+    EXPECT_EQ(db.problems()[1].ToString(),
+              "scenes/Unused.json: /objects/0/template: dangling reference 'templates/nowhere'");
+    EXPECT_TRUE(log.Contains("content: scenes/Unused.json: /objects/0/template"));
 }
 
 }  // namespace content_test

@@ -197,7 +197,7 @@ TEST_F(SimTest, EveryShippedLevelRunsToAnEnd) {
 // The damage table accounts for every kill once; the monsters that the boss's death takes off
 // the field have their own row, with neither damage nor hits.
 TEST_F(SimTest, EveryKillIsCreditedToOneRowOfTheDamageTable) {
-    for (const auto& [level, seed] : {std::pair{"10", "9"}, std::pair{"10", "3"}}) {
+    for (const auto& [level, seed] : {std::pair{"10", "5"}, std::pair{"10", "3"}}) {
         SCOPED_TRACE(std::string("level ") + level + " seed " + seed);
         const auto [out, events] =
             Sim({"--level", level, "--seed", seed, "--policy", "greedy"}, level);

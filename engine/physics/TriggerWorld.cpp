@@ -130,7 +130,7 @@ std::uint32_t TriggerWorld::BucketFor(const std::string& tag) {
         tagLimitLogged_ = true;
         return NO_BUCKET;
     }
-    buckets_.push_back({tag, {}, {}, 0, 0});
+    buckets_.push_back({tag, {}, {}, 0, 0, 0});
     return static_cast<std::uint32_t>(buckets_.size() - 1);
 }
 
@@ -144,7 +144,7 @@ std::uint64_t TriggerWorld::ResolveInterests(const Collider& c) {
     return mask;
 }
 
-bool TriggerWorld::ComputeBounds(std::uint32_t proxy) {
+inline bool TriggerWorld::ComputeBounds(std::uint32_t proxy) {
     Proxy& p = proxies_[proxy];
     const Transform& t = p.owner->transform();
     // Most areas sit on root objects, whose world values are their local ones.
@@ -152,9 +152,8 @@ bool TriggerWorld::ComputeBounds(std::uint32_t proxy) {
                                 : ShapeAt(*p.collider, t.localPosition(), t.localScale());
     float minX = s.cx - s.hx, maxX = s.cx + s.hx, minY = s.cy - s.hy, maxY = s.cy + s.hy;
     // A broken shape keeps the last good bounds (the lists stay ordered) and sits the step out.
-    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) ||
-        !std::isfinite(maxY))
-        return false;
+    // x - x is 0 for a finite x and NaN for an infinite or NaN one: one test for all four.
+    if ((minX - minX) + (maxX - maxX) + (minY - minY) + (maxY - maxY) != 0) return false;
     Hot& h = hot_[proxy];
     h.minX = minX;
     h.maxX = maxX;
@@ -320,12 +319,15 @@ void TriggerWorld::Unregister(Collider& c, bool notify) {
         p.pairBegin = p.pairEnd = 0;
         // Pairs owned by the other side: their areas overlapped this one's bounds at the step
         // that formed them, and bounds change only at steps.
+        // Only an area that cares about this one's tag can own a pair with it.
+        const std::uint64_t selfBit = std::uint64_t{1} << p.bucket;
         for (Bucket& b : buckets_) {
+            if (!(b.interests & selfBit)) continue;
             for (std::size_t i = FirstFrom(b.items, self.minX - b.maxWidth);
                  i < b.items.size() && b.items[i].minX <= self.maxX; ++i) {
                 const Item& it = b.items[i];
-                if (it.proxy == idx || it.maxX < self.minX || it.minY > self.maxY ||
-                    it.maxY < self.minY)
+                if (it.proxy == idx || !(it.interestMask & selfBit) || it.maxX < self.minX ||
+                    it.minY > self.maxY || it.maxY < self.minY)
                     continue;
                 Proxy& q = proxies_[it.proxy];
                 Partner* first = pairs_.data() + q.pairBegin;
@@ -468,20 +470,29 @@ void TriggerWorld::SortList(std::uint32_t bucket) {
     b.joining.clear();
     const std::size_t n = v.size();
     std::size_t w = 0;
+    std::uint64_t interests = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        Item item = v[i];
+        // Updated in place: an item copied whole right after a store into one of its fields
+        // would wait on the store.
+        // The areas' records are read out of list order: fetch a few items ahead.
+        if (i + 16 < n) __builtin_prefetch(&hot[v[i + 16].proxy]);
+        Item& item = v[i];
         const Hot& h = hot[item.proxy];
         if (h.bucket != bucket) continue;  // left, or retagged into another list
         const bool jumped = std::fabs(h.minX - item.minX) > jumpLimit;
         refresh(item, h);
+        interests |= item.interestMask;
         if (jumped) {
             jumped_.push_back(item);
         } else {
-            v[w++] = item;
+            if (w != i) v[w] = item;
+            ++w;
         }
     }
+    for (const Item& item : jumped_) interests |= item.interestMask;
     b.maxWidth = maxWidth;
     b.maxX = maxX;
+    b.interests = interests;
     // Insertion sort: from one step to the next the order barely changes.
     for (std::size_t i = 1; i < w; ++i) {
         if (v[i - 1].minX <= v[i].minX) continue;
@@ -530,8 +541,15 @@ void TriggerWorld::QueryPairs() {
     // Written in querier order, so the store stays in notice order.
     std::size_t used = 0;
     std::uint64_t filled = 0;  // tag lists with any area
-    for (std::size_t b = 0; b < buckets_.size(); ++b)
-        if (!buckets_[b].items.empty()) filled |= std::uint64_t{1} << b;
+    // What the queries read of each list, together and out of the way of the tag strings.
+    Span spans[MAX_TAGS];
+    for (std::size_t b = 0; b < buckets_.size(); ++b) {
+        const Bucket& bucket = buckets_[b];
+        if (bucket.items.empty()) continue;
+        filled |= std::uint64_t{1} << b;
+        spans[b] = {bucket.items.data(), bucket.items.data() + bucket.items.size(),
+                    bucket.items.front().minX, bucket.maxX, bucket.maxWidth};
+    }
     for (std::size_t k = 0; k < queriers_.size(); ++k) {
         const std::uint32_t q = queriers_[k];
         Proxy& qp = proxies_[q];
@@ -549,20 +567,19 @@ void TriggerWorld::QueryPairs() {
         while (mask) {
             const std::uint32_t bi = static_cast<std::uint32_t>(std::countr_zero(mask));
             mask &= mask - 1;
-            const Bucket& bucket = buckets_[bi];
-            const Item* const items = bucket.items.data();
-            const std::size_t n = bucket.items.size();
-            if (items[0].minX > qi.maxX || bucket.maxX < qi.minX) continue;
-            for (std::size_t i = FirstFrom(bucket.items, qi.minX - bucket.maxWidth);
-                 i < n && items[i].minX <= qi.maxX; ++i) {
-                const Item& it = items[i];
-                if (it.maxX < qi.minX || it.minY > qi.maxY || it.maxY < qi.minY) continue;
-                if (it.skip || it.owner == qi.owner) continue;
+            const Span& span = spans[bi];
+            if (span.firstMinX > qi.maxX || span.maxX < qi.minX) continue;
+            const float from = qi.minX - span.maxWidth;
+            const Item* it = std::lower_bound(span.begin, span.end, from,
+                                              [](const Item& x, float v) { return x.minX < v; });
+            for (; it != span.end && it->minX <= qi.maxX; ++it) {
+                if (it->maxX < qi.minX || it->minY > qi.maxY || it->maxY < qi.minY) continue;
+                if (it->skip || it->owner == qi.owner) continue;
                 // When both sides care, the lower id owns the pair.
-                if ((it.interestMask & ownBit) && it.id < qi.id) continue;
-                if ((qi.circle || it.circle) && !NarrowOverlap(qi, it)) continue;
-                marks[it.proxy] = token;
-                hits[hitCount++] = it.proxy;
+                if ((it->interestMask & ownBit) && it->id < qi.id) continue;
+                if ((qi.circle || it->circle) && !NarrowOverlap(qi, *it)) continue;
+                marks[it->proxy] = token;
+                hits[hitCount++] = it->proxy;
             }
         }
 

@@ -81,7 +81,13 @@ private:
         std::vector<Item> items;    // sorted by minX after each step
         std::vector<Item> joining;  // areas that came in since the last step
         float maxWidth = 0;
-        float maxX = 0;  // largest max x
+        float maxX = 0;               // largest max x
+        std::uint64_t interests = 0;  // every item's interests, as of the last step
+    };
+    struct Span {
+        const Item* begin;
+        const Item* end;
+        float firstMinX, maxX, maxWidth;
     };
     // What a step's list pass reads of each area, in one place.
     struct Hot {

@@ -405,10 +405,15 @@ void BM_SortAndSweep(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(p.found.size());
 }
 
-BENCHMARK(BM_Ours)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ours)->Arg(100)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Box2D)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllPairs)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SortAndSweep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SortAndSweep)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMicrosecond);
 
 // Keeps every run's time per step (microseconds) and allocation counter by name.
 class Collector : public benchmark::ConsoleReporter {
@@ -453,7 +458,8 @@ int main(int argc, char** argv) {
     std::printf(
         "\nPer physics step (us)      ours      Box2D  all-pairs  sort+sweep   "
         "Box2D/ours  sweep/ours  all/ours  allocs/step\n");
-    for (int n : {100, 1000, 10000}) {
+    // Box2D and all-pairs are left out at 30,000: minutes of set-up for a figure nobody needs.
+    for (int n : {100, 1000, 10000, 30000}) {
         std::string s = "/" + std::to_string(n);
         double o = get("BM_Ours" + s), b = get("BM_Box2D" + s), a = get("BM_AllPairs" + s),
                w = get("BM_SortAndSweep" + s);
@@ -462,9 +468,10 @@ int main(int argc, char** argv) {
             o, b, a, w, b / o, w / o, a / o, collector.allocs["BM_Ours" + s]);
     }
     double r1000 = get("BM_Ours/1000"), r10000 = get("BM_Ours/10000");
-    std::printf("Ours N=10000 / N=1000 cost: %.1fx\n", r10000 / r1000);
+    std::printf("Ours N=10000 / N=1000 cost: %.1fx, N=30000 / N=1000: %.1fx\n", r10000 / r1000,
+                get("BM_Ours/30000") / r1000);
     bool noAllocs = true;
-    for (int n : {100, 1000, 10000})
+    for (int n : {100, 1000, 10000, 30000})
         noAllocs = noAllocs && collector.allocs["BM_Ours/" + std::to_string(n)] == 0;
     std::printf(
         "Targets at N=1000: Box2D/ours >= 100 (%s), sweep/ours >= 3 (%s); "

@@ -13,7 +13,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::uint32_t NO_BUCKET = 0xFFFFFFFFu;
 constexpr std::uint64_t ALL_TAGS = ~std::uint64_t{0};
 
 struct Shape {
@@ -131,7 +130,7 @@ std::uint32_t TriggerWorld::BucketFor(const std::string& tag) {
         tagLimitLogged_ = true;
         return NO_BUCKET;
     }
-    buckets_.push_back({tag, {}, 0});
+    buckets_.push_back({tag, {}, {}, 0, 0, 0});
     return static_cast<std::uint32_t>(buckets_.size() - 1);
 }
 
@@ -145,7 +144,7 @@ std::uint64_t TriggerWorld::ResolveInterests(const Collider& c) {
     return mask;
 }
 
-bool TriggerWorld::ComputeBounds(std::uint32_t proxy) {
+inline bool TriggerWorld::ComputeBounds(std::uint32_t proxy) {
     Proxy& p = proxies_[proxy];
     const Transform& t = p.owner->transform();
     // Most areas sit on root objects, whose world values are their local ones.
@@ -153,45 +152,61 @@ bool TriggerWorld::ComputeBounds(std::uint32_t proxy) {
                                 : ShapeAt(*p.collider, t.localPosition(), t.localScale());
     float minX = s.cx - s.hx, maxX = s.cx + s.hx, minY = s.cy - s.hy, maxY = s.cy + s.hy;
     // A broken shape keeps the last good bounds (the lists stay ordered) and sits the step out.
-    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) ||
-        !std::isfinite(maxY))
-        return false;
-    bounds_[proxy] = {minX, maxX, minY, maxY};
-    p.cx = s.cx;
-    p.cy = s.cy;
-    p.radius = s.hx;
+    // x - x is 0 for a finite x and NaN for an infinite or NaN one: one test for all four.
+    if ((minX - minX) + (maxX - maxX) + (minY - minY) + (maxY - maxY) != 0) return false;
+    Hot& h = hot_[proxy];
+    h.minX = minX;
+    h.maxX = maxX;
+    h.minY = minY;
+    h.maxY = maxY;
+    if (s.circle) {  // a box's bounds are its shape
+        p.cx = s.cx;
+        p.cy = s.cy;
+        p.radius = s.hx;
+    }
     return true;
 }
 
-void TriggerWorld::InsertItem(std::uint32_t bucket, const Item& item) {
+void TriggerWorld::Join(std::uint32_t proxy, std::uint32_t bucket) {
+    const Proxy& p = proxies_[proxy];
+    const Hot& h = hot_[proxy];
     Bucket& b = buckets_[bucket];
-    std::size_t at = FirstFrom(b.items, item.minX);
-    b.items.insert(b.items.begin() + static_cast<long>(at), item);
-    for (std::size_t i = at; i < b.items.size(); ++i)
-        slots_[b.items[i].proxy] = static_cast<std::uint32_t>(i);
-    proxies_[item.proxy].bucket = bucket;
-    b.maxWidth = std::max(b.maxWidth, item.maxX - item.minX);
-    b.maxX = std::max(b.maxX, item.maxX);
-}
-
-void TriggerWorld::EraseItem(std::uint32_t bucket, std::uint32_t slot) {
-    Bucket& b = buckets_[bucket];
-    b.items.erase(b.items.begin() + slot);
-    for (std::size_t i = slot; i < b.items.size(); ++i)
-        slots_[b.items[i].proxy] = static_cast<std::uint32_t>(i);
+    hot_[proxy].bucket = bucket;
+    proxies_[proxy].bucket = bucket;
+    b.joining.push_back(
+        {h.minX, h.maxX, h.minY, h.maxY, p.id, h.mask, p.owner, proxy, p.circle, h.skip != 0});
+    // The step that merges them in needs room for all; doubling keeps that amortised.
+    const std::size_t want = b.items.size() + b.joining.size();
+    if (b.items.capacity() < want) b.items.reserve(2 * want);
 }
 
 void TriggerWorld::SetInterests(std::uint32_t proxy, std::uint64_t mask) {
     Proxy& p = proxies_[proxy];
-    buckets_[p.bucket].items[slots_[proxy]].interestMask = mask;
+    // Its list entry takes the mask at the next step, before any query reads it.
+    hot_[proxy].mask = mask;
     p.mask = mask;
     if (mask == 0 || p.inQueriers) return;
-    std::uint64_t id = p.id;
-    auto at =
-        std::lower_bound(queriers_.begin(), queriers_.end(), id,
-                         [this](std::uint32_t q, std::uint64_t v) { return proxies_[q].id < v; });
-    queriers_.insert(at, proxy);
+    joiningQueriers_.push_back(proxy);
     p.inQueriers = true;
+}
+
+void TriggerWorld::MergeQueriers() {
+    if (joiningQueriers_.empty()) return;
+    // Those that left again before the step are skipped; their proxies are not reused before it.
+    std::erase_if(joiningQueriers_,
+                  [this](std::uint32_t q) { return !proxies_[q].live || !proxies_[q].inQueriers; });
+    std::sort(joiningQueriers_.begin(), joiningQueriers_.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return proxies_[a].id < proxies_[b].id; });
+    std::size_t i = queriers_.size(), j = joiningQueriers_.size();
+    queriers_.resize(i + j);
+    for (std::size_t out = i + j; j > 0;) {
+        if (i > 0 && proxies_[queriers_[i - 1]].id > proxies_[joiningQueriers_[j - 1]].id) {
+            queriers_[--out] = queriers_[--i];
+        } else {
+            queriers_[--out] = joiningQueriers_[--j];
+        }
+    }
+    joiningQueriers_.clear();
 }
 
 void TriggerWorld::ReservePairs(std::size_t count) {
@@ -215,12 +230,10 @@ void TriggerWorld::Register(Collider& c) {
     } else {
         idx = static_cast<std::uint32_t>(proxies_.size());
         proxies_.emplace_back();
-        bounds_.emplace_back();
-        skip_.push_back(0);
+        hot_.emplace_back();
         staysWanted_.push_back(0);
         receivers_.emplace_back();
         marks_.push_back(0);
-        slots_.push_back(0);
         // A step's scratch holds at most one entry per area; growing it here keeps steps free of
         // allocations.
         const std::size_t n = proxies_.size();
@@ -231,6 +244,10 @@ void TriggerWorld::Register(Collider& c) {
             retag_.reserve(2 * n);
             jumped_.reserve(2 * n);
             queriers_.reserve(2 * n);
+            joiningQueriers_.reserve(2 * n);
+            freeProxies_.reserve(2 * n);
+            freeing_.reserve(2 * n);
+            leftSinceStep_.reserve(2 * n);
         }
     }
     Proxy& p = proxies_[idx];
@@ -248,25 +265,15 @@ void TriggerWorld::Register(Collider& c) {
     p.receiversSeen = UNREAD;
     p.tagSeen = UNREAD;
     receivers_[idx].clear();
-    bounds_[idx] = {};
+    hot_[idx] = {};
     marks_[idx] = 0;
     c.triggers_ = this;
     c.proxy_ = idx;
     c.serial_ = p.serial;
+    ++liveCount_;
 
-    Item item{};
-    item.id = p.id;
-    item.owner = p.owner;
-    item.proxy = idx;
-    item.circle = p.circle;
-    item.skip = !ComputeBounds(idx);
-    skip_[idx] = item.skip ? 1 : 0;
-    const Bounds& bd = bounds_[idx];
-    item.minX = bd.minX;
-    item.maxX = bd.maxX;
-    item.minY = bd.minY;
-    item.maxY = bd.maxY;
-    InsertItem(bucket, item);
+    hot_[idx].skip = ComputeBounds(idx) ? 0 : 1;
+    Join(idx, bucket);
     SetInterests(idx, ResolveInterests(c));
 }
 
@@ -278,11 +285,20 @@ void TriggerWorld::RefreshInterests(Collider& c) {
 bool TriggerWorld::EnterPending(const Collider* a, const Collider* b) const {
     if (dispatchGroup_ < 0 || dispatchGroup_ > 1) return false;
     std::size_t from = dispatchGroup_ == 0 ? 0 : dispatchPos_ + 1;
-    for (std::size_t i = from; i < enters_.size(); ++i) {
-        const Pending& n = enters_[i];
-        if ((n.owner == a && n.other == b) || (n.owner == b && n.other == a)) return true;
-    }
-    return false;
+    if (from >= enters_.size()) return false;
+    // The enters go by owner id, then the other's (queriers by id, each one's new pairs by id);
+    // the proxies they name keep their ids until the step after they left.
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
+    auto key = [this](const Pending& n) {
+        return Key{proxies_[n.ownerProxy].id, proxies_[n.otherProxy].id};
+    };
+    auto queued = [&](const Collider* owner, const Collider* other) {
+        const Key want{owner->InstanceId(), other->InstanceId()};
+        auto it = std::lower_bound(enters_.begin() + static_cast<long>(from), enters_.end(), want,
+                                   [&](const Pending& n, const Key& k) { return key(n) < k; });
+        return it != enters_.end() && it->owner == owner && it->other == other;
+    };
+    return queued(a, b) || queued(b, a);
 }
 
 void TriggerWorld::Unregister(Collider& c, bool notify) {
@@ -291,7 +307,7 @@ void TriggerWorld::Unregister(Collider& c, bool notify) {
     std::vector<Pending> out;
     {
         Proxy& p = proxies_[idx];
-        const Item self = buckets_[p.bucket].items[slots_[idx]];
+        const Hot self = hot_[idx];
         for (std::uint32_t i = p.pairBegin; i < p.pairEnd; ++i) {
             Partner& e = pairs_[i];
             if (e.proxy == NO_PAIR) continue;
@@ -303,27 +319,30 @@ void TriggerWorld::Unregister(Collider& c, bool notify) {
         p.pairBegin = p.pairEnd = 0;
         // Pairs owned by the other side: their areas overlapped this one's bounds at the step
         // that formed them, and bounds change only at steps.
+        // Only an area that cares about this one's tag can own a pair with it.
+        const std::uint64_t selfBit = std::uint64_t{1} << p.bucket;
         for (Bucket& b : buckets_) {
+            if (!(b.interests & selfBit)) continue;
             for (std::size_t i = FirstFrom(b.items, self.minX - b.maxWidth);
                  i < b.items.size() && b.items[i].minX <= self.maxX; ++i) {
                 const Item& it = b.items[i];
-                if (it.proxy == idx || it.maxX < self.minX || it.minY > self.maxY ||
-                    it.maxY < self.minY)
+                if (it.proxy == idx || !(it.interestMask & selfBit) || it.maxX < self.minX ||
+                    it.minY > self.maxY || it.maxY < self.minY)
                     continue;
                 Proxy& q = proxies_[it.proxy];
                 Partner* first = pairs_.data() + q.pairBegin;
                 Partner* last = pairs_.data() + q.pairEnd;
-                Partner* e =
-                    std::lower_bound(first, last, self.id,
-                                     [](const Partner& x, std::uint64_t v) { return x.id < v; });
+                Partner* e = std::lower_bound(
+                    first, last, p.id, [](const Partner& x, std::uint64_t v) { return x.id < v; });
                 if (e == last || e->proxy != idx) continue;
                 out.push_back({Notice::Exit, q.collider, &c, it.proxy, idx, q.serial, p.serial});
                 e->proxy = NO_PAIR;
                 --livePairs_;
             }
         }
-        EraseItem(p.bucket, slots_[idx]);
-        if (p.inQueriers) std::erase(queriers_, idx);
+        // The next step drops it from its list and from the queriers; until then the proxy keeps
+        // its id (the queriers' order) and is not handed out again.
+        hot_[idx].bucket = NO_BUCKET;
         // Cleared field by field so that a pooled area coming back reuses the capacity.
         p.collider = nullptr;
         p.owner = nullptr;
@@ -334,7 +353,8 @@ void TriggerWorld::Unregister(Collider& c, bool notify) {
         p.tagSeen = UNREAD;
         receivers_[idx].clear();
         marks_[idx] = 0;
-        freeProxies_.push_back(idx);
+        leftSinceStep_.push_back(idx);
+        --liveCount_;
         c.triggers_ = nullptr;
         c.proxy_ = Collider::NO_PROXY;
     }
@@ -361,8 +381,12 @@ std::uint32_t TriggerWorld::NextToken() {
 }
 
 void TriggerWorld::AfterPhysicsStep() {
+    freeing_.swap(leftSinceStep_);
     UpdateBounds();
     QueryPairs();
+    // Off every list now, so their proxies may be handed out again.
+    freeProxies_.insert(freeProxies_.end(), freeing_.begin(), freeing_.end());
+    freeing_.clear();
     Dispatch();
 }
 
@@ -399,83 +423,99 @@ void TriggerWorld::UpdateBounds() {
         }
         // A destroyed area stays until its OnDisable at the end of the frame sends its exits;
         // meanwhile its notices are held back (see Dispatch).
-        skip_[idx] = ComputeBounds(idx) ? 0 : 1;
+        hot_[idx].skip = ComputeBounds(idx) ? 0 : 1;
         if (changes != p.receiversSeen) ReadReceivers(idx);
     }
-    for (Bucket& b : buckets_) {
-        std::vector<Item>& v = b.items;
-        const std::size_t n = v.size();
-        // An area that jumped (a monster wrapping round, an object placed anew) is taken out and
-        // merged back, so that the insertion sort below only sees small moves.
-        const float jumpLimit = std::max(1.0f, b.maxWidth);
-        float maxWidth = 0, maxX = -std::numeric_limits<float>::infinity();
-        jumped_.clear();
-        std::size_t w = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            Item item = v[i];
-            const Bounds& nb = bounds_[item.proxy];
-            item.jumped = std::fabs(nb.minX - item.minX) > jumpLimit;
-            item.minX = nb.minX;
-            item.maxX = nb.maxX;
-            item.minY = nb.minY;
-            item.maxY = nb.maxY;
-            item.skip = skip_[item.proxy] != 0;
-            maxWidth = std::max(maxWidth, item.maxX - item.minX);
-            maxX = std::max(maxX, item.maxX);
-            if (item.jumped) {
-                jumped_.push_back(item);
-            } else {
-                v[w++] = item;
-            }
-        }
-        b.maxWidth = maxWidth;
-        b.maxX = maxX;
-        v.resize(w);
-        const bool reslot = w != n;
-        // Insertion sort: from one step to the next the order barely changes.
-        for (std::size_t i = 1; i < w; ++i) {
-            if (v[i - 1].minX <= v[i].minX) continue;
-            const Item x = v[i];
-            std::size_t j = i;
-            do {
-                v[j] = v[j - 1];
-                slots_[v[j].proxy] = static_cast<std::uint32_t>(j);
-                --j;
-            } while (j > 0 && v[j - 1].minX > x.minX);
-            v[j] = x;
-            slots_[x.proxy] = static_cast<std::uint32_t>(j);
-        }
-        if (!jumped_.empty()) {
-            std::sort(jumped_.begin(), jumped_.end(),
-                      [](const Item& l, const Item& r) { return l.minX < r.minX; });
-            v.resize(n);
-            std::size_t i = w, j = jumped_.size();
-            for (std::size_t out = n; j > 0;) {
-                if (i > 0 && v[i - 1].minX > jumped_[j - 1].minX) {
-                    v[--out] = v[--i];
-                } else {
-                    v[--out] = jumped_[--j];
-                }
-            }
-        }
-        if (reslot)
-            for (std::size_t i = 0; i < n; ++i) slots_[v[i].proxy] = static_cast<std::uint32_t>(i);
-    }
     for (std::uint32_t idx : retag_) {
-        Proxy& p = proxies_[idx];
-        std::uint32_t to = BucketFor(p.collider->tag());
-        if (to == NO_BUCKET) continue;
-        Item item = buckets_[p.bucket].items[slots_[idx]];
-        EraseItem(p.bucket, slots_[idx]);
-        InsertItem(to, item);
+        std::uint32_t to = BucketFor(proxies_[idx].collider->tag());
+        if (to != NO_BUCKET) Join(idx, to);  // its old list drops it below
     }
     // Interests are read at the first step rather than at enable: a template's fields are set
-    // after the component was added to an active object. Reading may add tag lists, so it waits
-    // until the lists are no longer being walked.
+    // after the component was added to an active object. Reading may add tag lists, so it comes
+    // before the lists are walked.
     for (std::uint32_t idx : newcomers_) {
         Proxy& p = proxies_[idx];
         p.fresh = false;
         SetInterests(idx, ResolveInterests(*p.collider));
+    }
+    for (std::uint32_t bi = 0; bi < buckets_.size(); ++bi) SortList(bi);
+}
+
+void TriggerWorld::SortList(std::uint32_t bucket) {
+    Bucket& b = buckets_[bucket];
+    std::vector<Item>& v = b.items;
+    const Hot* const hot = hot_.data();
+    // An area that jumped (a monster wrapping round, an object placed anew) is taken out and
+    // merged back, so that the insertion sort below only sees small moves; those joining the list
+    // are merged the same way.
+    const float jumpLimit = std::max(1.0f, b.maxWidth);
+    float maxWidth = 0, maxX = -std::numeric_limits<float>::infinity();
+    jumped_.clear();
+    auto refresh = [&](Item& item, const Hot& h) {
+        item.minX = h.minX;
+        item.maxX = h.maxX;
+        item.minY = h.minY;
+        item.maxY = h.maxY;
+        item.interestMask = h.mask;
+        item.skip = h.skip != 0;
+        maxWidth = std::max(maxWidth, item.maxX - item.minX);
+        maxX = std::max(maxX, item.maxX);
+    };
+    for (Item item : b.joining) {
+        const Hot& h = hot[item.proxy];
+        if (h.bucket != bucket) continue;  // left again, or moved on to another list
+        refresh(item, h);
+        jumped_.push_back(item);
+    }
+    b.joining.clear();
+    const std::size_t n = v.size();
+    std::size_t w = 0;
+    std::uint64_t interests = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        // Updated in place: an item copied whole right after a store into one of its fields
+        // would wait on the store.
+        // The areas' records are read out of list order: fetch a few items ahead.
+        if (i + 16 < n) __builtin_prefetch(&hot[v[i + 16].proxy]);
+        Item& item = v[i];
+        const Hot& h = hot[item.proxy];
+        if (h.bucket != bucket) continue;  // left, or retagged into another list
+        const bool jumped = std::fabs(h.minX - item.minX) > jumpLimit;
+        refresh(item, h);
+        interests |= item.interestMask;
+        if (jumped) {
+            jumped_.push_back(item);
+        } else {
+            if (w != i) v[w] = item;
+            ++w;
+        }
+    }
+    for (const Item& item : jumped_) interests |= item.interestMask;
+    b.maxWidth = maxWidth;
+    b.maxX = maxX;
+    b.interests = interests;
+    // Insertion sort: from one step to the next the order barely changes.
+    for (std::size_t i = 1; i < w; ++i) {
+        if (v[i - 1].minX <= v[i].minX) continue;
+        const Item x = v[i];
+        std::size_t j = i;
+        do {
+            v[j] = v[j - 1];
+            --j;
+        } while (j > 0 && v[j - 1].minX > x.minX);
+        v[j] = x;
+    }
+    v.resize(w + jumped_.size());
+    if (!jumped_.empty()) {
+        std::sort(jumped_.begin(), jumped_.end(),
+                  [](const Item& l, const Item& r) { return l.minX < r.minX; });
+        std::size_t i = w, j = jumped_.size();
+        for (std::size_t out = v.size(); j > 0;) {
+            if (i > 0 && v[i - 1].minX > jumped_[j - 1].minX) {
+                v[--out] = v[--i];
+            } else {
+                v[--out] = jumped_[--j];
+            }
+        }
     }
 }
 
@@ -496,18 +536,27 @@ void TriggerWorld::QueryPairs() {
     exits_.clear();
     enters_.clear();
     stays_.clear();
+    MergeQueriers();
     std::size_t keep = 0;
     // Written in querier order, so the store stays in notice order.
     std::size_t used = 0;
     std::uint64_t filled = 0;  // tag lists with any area
-    for (std::size_t b = 0; b < buckets_.size(); ++b)
-        if (!buckets_[b].items.empty()) filled |= std::uint64_t{1} << b;
+    // What the queries read of each list, together and out of the way of the tag strings.
+    Span spans[MAX_TAGS];
+    for (std::size_t b = 0; b < buckets_.size(); ++b) {
+        const Bucket& bucket = buckets_[b];
+        if (bucket.items.empty()) continue;
+        filled |= std::uint64_t{1} << b;
+        spans[b] = {bucket.items.data(), bucket.items.data() + bucket.items.size(),
+                    bucket.items.front().minX, bucket.maxX, bucket.maxWidth};
+    }
     for (std::size_t k = 0; k < queriers_.size(); ++k) {
         const std::uint32_t q = queriers_[k];
         Proxy& qp = proxies_[q];
-        const Bounds qb = bounds_[q];
-        Item qi{qb.minX,  qb.maxX, qb.minY,   qb.maxY,       qp.id, qp.mask,
-                qp.owner, q,       qp.circle, skip_[q] != 0, false};
+        if (!qp.live) continue;  // left since the last step
+        const Hot& qb = hot_[q];
+        Item qi{qb.minX, qb.maxX,  qb.minY, qb.maxY,   qp.id,
+                qp.mask, qp.owner, q,       qp.circle, qb.skip != 0};
         const std::uint64_t ownBit = std::uint64_t{1} << qp.bucket;
         const std::uint32_t token = NextToken();
         // Raw pointers: the stores into marks would otherwise make every vector be reloaded.
@@ -518,20 +567,19 @@ void TriggerWorld::QueryPairs() {
         while (mask) {
             const std::uint32_t bi = static_cast<std::uint32_t>(std::countr_zero(mask));
             mask &= mask - 1;
-            const Bucket& bucket = buckets_[bi];
-            const Item* const items = bucket.items.data();
-            const std::size_t n = bucket.items.size();
-            if (items[0].minX > qi.maxX || bucket.maxX < qi.minX) continue;
-            for (std::size_t i = FirstFrom(bucket.items, qi.minX - bucket.maxWidth);
-                 i < n && items[i].minX <= qi.maxX; ++i) {
-                const Item& it = items[i];
-                if (it.maxX < qi.minX || it.minY > qi.maxY || it.maxY < qi.minY) continue;
-                if (it.skip || it.owner == qi.owner) continue;
+            const Span& span = spans[bi];
+            if (span.firstMinX > qi.maxX || span.maxX < qi.minX) continue;
+            const float from = qi.minX - span.maxWidth;
+            const Item* it = std::lower_bound(span.begin, span.end, from,
+                                              [](const Item& x, float v) { return x.minX < v; });
+            for (; it != span.end && it->minX <= qi.maxX; ++it) {
+                if (it->maxX < qi.minX || it->minY > qi.maxY || it->maxY < qi.minY) continue;
+                if (it->skip || it->owner == qi.owner) continue;
                 // When both sides care, the lower id owns the pair.
-                if ((it.interestMask & ownBit) && it.id < qi.id) continue;
-                if ((qi.circle || it.circle) && !NarrowOverlap(qi, it)) continue;
-                marks[it.proxy] = token;
-                hits[hitCount++] = it.proxy;
+                if ((it->interestMask & ownBit) && it->id < qi.id) continue;
+                if ((qi.circle || it->circle) && !NarrowOverlap(qi, *it)) continue;
+                marks[it->proxy] = token;
+                hits[hitCount++] = it->proxy;
             }
         }
 

@@ -39,6 +39,10 @@ class Component;
 // one flat store rebuilt by every step. Capacities follow the number of areas and twice the largest
 // pair count seen, so a warm step allocates nothing. At most MAX_TAGS distinct tags (interest tags
 // included).
+//
+// Joining and leaving cost no more than the leaving area's pairs and neighbours: an area that joins
+// waits beside its list until the next step merges it in; one that leaves is marked and dropped
+// from the lists by the next step, and its proxy is reused only after that.
 class TriggerWorld : public WorldSystem {
 public:
     static constexpr std::size_t MAX_TAGS = 64;
@@ -51,7 +55,7 @@ public:
     // Exact overlap test of the two areas' current world shapes, whether registered or not.
     static bool Overlaps(const Collider& a, const Collider& b);
     std::size_t PairCount() const;
-    std::size_t ColliderCount() const { return proxies_.size() - freeProxies_.size(); }
+    std::size_t ColliderCount() const { return liveCount_; }
     // Colliders currently paired with `c`, in no particular order.
     std::vector<Collider*> PartnersOf(const Collider& c) const;
     // Current pairs as (owner, other), in notice order.
@@ -70,17 +74,27 @@ private:
         const GameObject* owner;
         std::uint32_t proxy;
         bool circle;
-        bool skip;    // left out of this step: destroyed (waiting for OnDisable) or a broken shape
-        bool jumped;  // moved too far this step for the insertion sort
+        bool skip;  // left out of this step: destroyed (waiting for OnDisable) or a broken shape
     };
     struct Bucket {
         std::string tag;
-        std::vector<Item> items;  // sorted by minX after each step
+        std::vector<Item> items;    // sorted by minX after each step
+        std::vector<Item> joining;  // areas that came in since the last step
         float maxWidth = 0;
-        float maxX = 0;  // largest max x
+        float maxX = 0;               // largest max x
+        std::uint64_t interests = 0;  // every item's interests, as of the last step
     };
-    struct Bounds {
-        float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    struct Span {
+        const Item* begin;
+        const Item* end;
+        float firstMinX, maxX, maxWidth;
+    };
+    // What a step's list pass reads of each area, in one place.
+    struct Hot {
+        float minX = 0, maxX = 0, minY = 0, maxY = 0;  // the last good world bounds
+        std::uint64_t mask = 0;                        // interests
+        std::uint32_t bucket = 0;                      // its list; NO_BUCKET once it left
+        std::uint8_t skip = 0;                         // left out of this step
     };
     // A pair in the store, held by its owner's range. `proxy` is NO_PAIR once the pair ended
     // between steps; the next step drops it.
@@ -90,6 +104,7 @@ private:
         std::uint32_t serial;
     };
     static constexpr std::uint32_t NO_PAIR = 0xFFFFFFFFu;
+    static constexpr std::uint32_t NO_BUCKET = 0xFFFFFFFFu;
     static constexpr std::uint64_t UNREAD = ~std::uint64_t{0};
     struct Proxy {
         Collider* collider = nullptr;
@@ -105,8 +120,8 @@ private:
         std::uint32_t pairBegin = 0, pairEnd = 0;  // the pairs it owns in pairs_, sorted by id
         float cx = 0, cy = 0, radius = 0;          // circle centre and radius
         bool live = false;
-        bool fresh = false;  // interests not yet read at a step
-        bool inQueriers = false;
+        bool fresh = false;       // interests not yet read at a step
+        bool inQueriers = false;  // in queriers_ or joiningQueriers_
         bool circle = false;
     };
     struct Pending {
@@ -124,8 +139,9 @@ private:
     std::uint32_t BucketFor(const std::string& tag);
     std::uint64_t ResolveInterests(const Collider& c);
     bool ComputeBounds(std::uint32_t proxy);
-    void InsertItem(std::uint32_t bucket, const Item& item);
-    void EraseItem(std::uint32_t bucket, std::uint32_t slot);
+    void Join(std::uint32_t proxy, std::uint32_t bucket);
+    void MergeQueriers();
+    void SortList(std::uint32_t bucket);
     void UpdateBounds();
     void QueryPairs();
     void Dispatch();
@@ -144,14 +160,17 @@ private:
     World& world_;
     std::vector<Bucket> buckets_;
     std::vector<Proxy> proxies_;
-    std::vector<Bounds> bounds_;             // per proxy, the last good world bounds
-    std::vector<std::uint8_t> skip_;         // per proxy, left out of this step
+    std::vector<Hot> hot_;                   // per proxy
     std::vector<std::uint8_t> staysWanted_;  // per proxy, whether a receiver may still want stays
     std::vector<std::vector<Behaviour*>> receivers_;  // per proxy, its object's behaviours
     std::vector<std::uint32_t> freeProxies_;
-    std::vector<std::uint32_t> queriers_;  // proxies with interests, by id
-    std::vector<std::uint32_t> marks_;     // per proxy, the token of the query that hit it
-    std::vector<std::uint32_t> slots_;     // per proxy, its index in its bucket's items
+    // Proxies of areas that left, until a step has dropped them from the lists: those that left
+    // before the current step began, and those that left since.
+    std::vector<std::uint32_t> freeing_, leftSinceStep_;
+    std::size_t liveCount_ = 0;
+    std::vector<std::uint32_t> queriers_;         // proxies with interests, by id
+    std::vector<std::uint32_t> joiningQueriers_;  // to be merged into queriers_ by the next step
+    std::vector<std::uint32_t> marks_;            // per proxy, the token of the query that hit it
     std::uint32_t token_ = 0;
     std::uint32_t nextSerial_ = 0;
     bool tagLimitLogged_ = false;

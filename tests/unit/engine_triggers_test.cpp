@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -396,6 +397,105 @@ TEST_F(Triggers, TagChangeWhileEnabledIsFollowed) {
     other->SetTag("Monster");
     Step();
     EXPECT_EQ(triggers().PairCount(), 1u);
+}
+
+// ---- joining and leaving between steps -------------------------------------------------------
+
+TEST_F(Triggers, LeavingAndComingBackBeforeAStepCountsOnceAndPairsAfresh) {
+    GameObject* tower = Object("tower", "Tower", {0, 0, 0});
+    Box(tower, {4, 2}, {"Monster"});
+    Listen(tower);
+    GameObject* m = Object("m", "Monster", {0, 0, 0});
+    BoxCollider* area = Box(m, {1, 1}, {});
+    EXPECT_EQ(triggers().ColliderCount(), 2u);
+    Step();
+    ASSERT_EQ(Take(), (Journal{"tower enter m"}));
+    // Out and in again three times within one frame: only the first leave ends a pair, and the
+    // area counts once.
+    for (int i = 0; i < 3; ++i) {
+        area->SetEnabled(false);
+        area->SetEnabled(true);
+    }
+    EXPECT_EQ(triggers().ColliderCount(), 2u);
+    EXPECT_EQ(Take(), (Journal{"tower exit m"}));
+    Step();
+    EXPECT_EQ(Take(), (Journal{"tower enter m"}));
+    EXPECT_EQ(triggers().PairCount(), 1u);
+    area->SetEnabled(false);
+    EXPECT_EQ(triggers().ColliderCount(), 1u);
+    Step();
+    EXPECT_EQ(Take(), (Journal{"tower exit m"}));
+    EXPECT_EQ(triggers().PairCount(), 0u);
+}
+
+TEST_F(Triggers, AreasComingBackGoInIdOrderWhateverOrderTheyCameBackIn) {
+    // a1 is older than a2; both care about monsters and own their pairs.
+    GameObject* a1 = Object("a1", "", {0, 0, 0});
+    BoxCollider* area1 = Box(a1, {4, 2}, {"Monster"});
+    GameObject* a2 = Object("a2", "", {0, 0, 0});
+    BoxCollider* area2 = Box(a2, {4, 2}, {"Monster"});
+    GameObject* m = Object("m", "Monster", {0, 0, 0});
+    Box(m, {1, 1}, {});
+    Listen(m);
+    Step();
+    ASSERT_EQ(Take(), (Journal{"m enter a1", "m enter a2"}));
+    area1->SetEnabled(false);
+    area2->SetEnabled(false);
+    Step();
+    ASSERT_EQ(Take(), (Journal{"m exit a1", "m exit a2"}));
+    area2->SetEnabled(true);
+    area1->SetEnabled(true);
+    Step();
+    EXPECT_EQ(Take(), (Journal{"m enter a1", "m enter a2"}));
+}
+
+TEST_F(Triggers, TagChangedBeforeTheFirstStepIsFollowed) {
+    GameObject* tower = Object("tower", "Tower", {0, 0, 0});
+    Box(tower, {2, 2}, {"Monster"});
+    GameObject* a = Object("a", "", {0, 0, 0});
+    Box(a, {1, 1}, {});
+    GameObject* b = Object("b", "Monster", {0, 0, 0});
+    Box(b, {1, 1}, {});
+    a->SetTag("Monster");
+    b->SetTag("Other");
+    Step();
+    ASSERT_EQ(triggers().Pairs().size(), 1u);
+    EXPECT_EQ(NameOf(*triggers().Pairs()[0].second), "a");
+}
+
+TEST_F(Triggers, TearingDownACrowdSendsEveryExitOnce) {
+    GameObject* tower = Object("tower", "Tower", {0, 0, 0});
+    Box(tower, {100, 2}, {"Monster"});
+    Listen(tower);
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 300; ++i) {
+        crowd.push_back(Object("m" + std::to_string(i), "Monster", {i * 0.25f - 37, 0, 0}));
+        Box(crowd.back(), {1, 1}, {});
+    }
+    Step();
+    ASSERT_EQ(triggers().PairCount(), 300u);
+    Take();
+    // Every other one first, then the rest from the far end.
+    for (std::size_t i = 0; i < crowd.size(); i += 2) engine::Destroy(crowd[i]);
+    Step();
+    for (std::size_t i = crowd.size() - 1; i < crowd.size(); i -= 2) engine::Destroy(crowd[i]);
+    Step();
+    Journal exits = Take();
+    std::erase_if(exits, [](const std::string& line) { return line.find(" stay ") != line.npos; });
+    ASSERT_EQ(exits.size(), 300u);
+    std::vector<std::string> sorted = exits, want;
+    for (int i = 0; i < 300; ++i) want.push_back("tower exit m" + std::to_string(i));
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(sorted, want);
+    EXPECT_EQ(triggers().PairCount(), 0u);
+    EXPECT_EQ(triggers().ColliderCount(), 1u);
+    // The freed slots serve new areas, which pair as before.
+    for (int i = 0; i < 10; ++i)
+        Box(Object("n" + std::to_string(i), "Monster", {0, 0, 0}), {1, 1}, {});
+    Step();
+    EXPECT_EQ(triggers().PairCount(), 10u);
+    EXPECT_EQ(triggers().ColliderCount(), 11u);
 }
 
 // ---- changes during notices ----------------------------------------------------------------

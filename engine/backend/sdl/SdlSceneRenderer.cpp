@@ -80,7 +80,9 @@ Vec2 ReferenceLayout::ToReference(Vec2 p) const {
 }
 
 SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, SdlText* text)
-    : renderer_(renderer), text_(text), batch_(renderer), icons_(renderer) {}
+    : renderer_(renderer), text_(text), batch_(renderer), queue_(renderer), icons_(renderer) {
+    batch_.SetQueue(&queue_);
+}
 
 SdlSceneRenderer::~SdlSceneRenderer() {
     for (auto& [name, texture] : art_)
@@ -92,7 +94,7 @@ SdlSceneRenderer::~SdlSceneRenderer() {
 namespace {
 
 constexpr std::size_t MAX_CACHED_LOOKS = 1500;
-constexpr int MAX_CACHED_SIDE = 512;
+constexpr int MAX_CACHED_SIDE = 1024;
 
 // The extent of the shown shapes in the look's units; false when nothing is shown.
 bool ShapeBounds(const Look& look, const std::string& animation, Vec2& min, Vec2& max) {
@@ -148,11 +150,7 @@ bool SdlSceneRenderer::DrawCached(const Look& look, const std::string& animation
             if (!c.texture) return false;
         }
         if (c.texture) {
-            if (lookCache_.size() >= MAX_CACHED_LOOKS) {
-                for (auto& [k, old] : lookCache_)
-                    if (old.texture) SDL_DestroyTexture(old.texture);
-                lookCache_.clear();
-            }
+            if (lookCache_.size() >= MAX_CACHED_LOOKS) lookCacheFull_ = true;
             batch_.Flush();
             SDL_Rect clip;
             SDL_RenderGetClipRect(renderer_, &clip);
@@ -168,9 +166,16 @@ bool SdlSceneRenderer::DrawCached(const Look& look, const std::string& animation
             inPicture.unitY = {0, -static_cast<float>(qy)};
             const bool wasCaching = cacheLooks;
             cacheLooks = false;
+            // The picture is drawn now, whatever the screen's draws wait for.
+            batch_.SetQueue(nullptr);
             DrawLook(look, "", animation, inPicture);
-            cacheLooks = wasCaching;
             batch_.Flush();
+            batch_.SetQueue(&queue_);
+            cacheLooks = wasCaching;
+            std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.width) * c.height);
+            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                     c.width * 4) == 0)
+                c.rows = SdlDrawQueue::Spans(pixels.data(), c.width, c.height, c.width * 4);
             SDL_SetRenderTarget(renderer_, nullptr);
             SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
             // Blending into the clear picture left its colours multiplied by their alpha: blit
@@ -192,6 +197,14 @@ bool SdlSceneRenderer::DrawCached(const Look& look, const std::string& animation
                         static_cast<float>(c.width), static_cast<float>(c.height)};
     auto channel = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255); };
     const float a = p.tint.a * p.alpha, k = c.premultiplied ? a : 1;
+    if (queue_.holding()) {
+        const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), c.width, c.height};
+        queue_.Copy(
+            c.texture, at,
+            {channel(p.tint.r * k), channel(p.tint.g * k), channel(p.tint.b * k), channel(a)},
+            c.rows.empty() ? nullptr : &c.rows);
+        return true;
+    }
     SDL_SetTextureColorMod(c.texture, channel(p.tint.r * k), channel(p.tint.g * k),
                            channel(p.tint.b * k));
     SDL_SetTextureAlphaMod(c.texture, channel(a));
@@ -332,6 +345,15 @@ void SdlSceneRenderer::DrawLook(const Look& look, const std::string& name,
         const Vec2 axis = mirrored ? p.unitX * -1.0f : p.unitX;
         const double angle = std::atan2(axis.y, axis.x) / DEG;
         const SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+        if (queue_.holding()) {
+            auto channel = [](float v) {
+                return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255);
+            };
+            queue_.CopyEx(
+                texture, dst, angle, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE,
+                {channel(p.tint.r), channel(p.tint.g), channel(p.tint.b), channel(p.alpha)});
+            return;
+        }
         SDL_SetTextureColorMod(texture, static_cast<Uint8>(std::clamp(p.tint.r, 0.f, 1.f) * 255),
                                static_cast<Uint8>(std::clamp(p.tint.g, 0.f, 1.f) * 255),
                                static_cast<Uint8>(std::clamp(p.tint.b, 0.f, 1.f) * 255));
@@ -709,6 +731,7 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
              static_cast<int>(std::lround(reference.x * layout_.scale)),
              static_cast<int>(std::lround(reference.y * layout_.scale))};
     SDL_RenderSetClipRect(renderer_, &area_);
+    if (hideCovered) queue_.Begin(area_);
 
     Color skyTint{1, 1, 1, 1};
     if (sky && !sky->IsDestroyed()) {
@@ -754,6 +777,14 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
         SdlFightMarks::DrawBursts(*this, *camera);
     } else {
         drawnWorld_.clear();
+    }
+    batch_.Flush();
+    if (queue_.holding()) queue_.End();
+    if (lookCacheFull_) {
+        for (auto& [key, cached] : lookCache_)
+            if (cached.texture) SDL_DestroyTexture(cached.texture);
+        lookCache_.clear();
+        lookCacheFull_ = false;
     }
     if (motion) motion->Watch(drawnWorld_);
 

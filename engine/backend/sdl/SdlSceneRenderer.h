@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/backend/sdl/SdlDrawQueue.h"
 #include "engine/backend/sdl/SdlDrawRecords.h"
 #include "engine/backend/sdl/SdlIconCache.h"
 #include "engine/backend/sdl/SdlShapeBatch.h"
@@ -73,6 +74,9 @@ public:
     MotionHistory* motion = nullptr;
     // Upright looks drawn from cached pictures (see DrawCached); off: always as shapes.
     bool cacheLooks = true;
+    // The world's draws that later opaque pixels cover wholly are left out (see SdlDrawQueue);
+    // off: every one is drawn.
+    bool hideCovered = true;
     // Folder of <look>.png files that replace procedural looks, and of icons/<sprite>.svg
     // pictures for widgets; empty: none.
     std::string artDir;
@@ -101,6 +105,9 @@ public:
     // Texts of the last frame: object and the text drawn.
     const std::vector<std::pair<GameObject*, std::string>>& texts() const { return texts_; }
     std::size_t triangles() const { return batch_.triangles(); }
+    // The world's draws of the last frame, and how many of them were covered and left out.
+    std::size_t worldDraws() const { return queue_.held(); }
+    std::size_t hiddenDraws() const { return queue_.hidden(); }
 
     // The look a figure is drawn with: the name tried first and the one after it.
     static std::vector<std::string> LookNames(const Figure& figure);
@@ -161,6 +168,7 @@ private:
     SDL_Renderer* renderer_;
     SdlText* text_;
     SdlShapeBatch batch_;
+    SdlDrawQueue queue_;
     SdlIconCache icons_;
     std::string iconsDir_;  // the art folder the icon cache reads
     ReferenceLayout layout_;
@@ -175,8 +183,11 @@ private:
         Vec2 origin{};  // the look's origin in the picture, pixels
         int width = 0, height = 0;
         bool premultiplied = false;
+        std::vector<SdlDrawQueue::RowSpan> rows;  // what each row of the picture changes
     };
     std::map<std::tuple<const Look*, std::uint64_t, bool, int, int>, CachedLook> lookCache_;
+    // The cache is full: emptied once the held-back draws that name its pictures are out.
+    bool lookCacheFull_ = false;
     std::vector<GameObject*> widgets_;
     std::vector<GameObject*> drawnWorld_;
     DrawRecords records_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backend/sdl/SdlDrawQueue.h"
+
 namespace engine {
 
 SDL_Color SdlShapeBatch::ToSdl(Color c) {
@@ -36,6 +38,10 @@ void SdlShapeBatch::Rect(const SDL_FRect& r, Color color) {
     if (r.w * r.h >= DIRECT_RECT_AREA) {
         Flush();
         const SDL_Color c = ToSdl(color);
+        if (queue_ && queue_->holding()) {
+            queue_->Fill(r, c);
+            return;
+        }
         SDL_SetRenderDrawBlendMode(renderer_,
                                    c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -83,6 +89,12 @@ void SdlShapeBatch::Line(Vec2 a, Vec2 b, float thickness, Color color) {
 
 void SdlShapeBatch::Flush() {
     if (vertices_.empty()) return;
+    if (queue_ && queue_->holding()) {
+        queue_->Geometry(vertices_, opaque_);
+        vertices_.clear();
+        opaque_ = true;
+        return;
+    }
     if (opaque_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                        nullptr, 0);

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class SdlDrawQueue;
+
 // Filled shapes gathered into one triangle list and sent to the renderer in one call: thousands of
 // small shapes a frame cost one submission, even on the software renderer. Points are drawable
 // pixels. Flush before anything else draws so that the order on screen stays the call order.
@@ -25,6 +27,9 @@ public:
     void Ellipse(Vec2 center, Vec2 axisX, Vec2 axisY, Color color);
     void Line(Vec2 a, Vec2 b, float thickness, Color color);
     void Flush();
+    // While the queue holds draws back, what the batch sends goes to it instead.
+    void SetQueue(SdlDrawQueue* queue) { queue_ = queue; }
+    SdlDrawQueue* queue() const { return queue_; }
 
     // Axis-aligned rectangles at least this large (pixels) are filled directly: a software
     // renderer fills rectangles far faster than it rasterises triangles.
@@ -38,6 +43,7 @@ private:
     static SDL_Color ToSdl(Color c);
 
     SDL_Renderer* renderer_;
+    SdlDrawQueue* queue_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::size_t triangles_ = 0;
     bool opaque_ = true;  // every vertex so far is opaque: no blending needed

@@ -22,6 +22,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string
     // system's own buffer than through a GL texture: about 1 ms against 6 at 1280x720 under Xvfb.
     // Only the software renderer uses that buffer; the environment may still say otherwise.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // SDL sends every draw at once when a render driver is named (it expects GL calls of the
+    // program's own between them); the game makes none, so a named driver batches too. Under
+    // llvmpipe a draw sent alone costs far more than its pixels.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_DEFAULT);
     w->renderer_ =
         SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);

@@ -4,6 +4,7 @@
 #include "core/Stats.h"
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
+#include "engine/Packed.h"
 #include "engine/Transform.h"
 #include "engine/WeakRef.h"
 #include "engine/content/References.h"
@@ -26,16 +27,11 @@ enum class CharacterDestroyType : int {
 
 // Base of every walking or standing fighter: its own stat block, the five-state machine on the
 // physics step, damage, regeneration, a single push-back and the end of death.
-class Character : public engine::Behaviour {
+class Character : public engine::Behaviour,
+                  public engine::PackedInArena<engine::packed_kind::FIGHTER> {
 public:
-    engine::Vec3 targetPos;
-    Stats characterStats;
-    engine::WeakRef<HealthBarView> characterHealthBar;
-    engine::WeakRef<DamageNumberView> characterTextDamage;
-    // Aim point on the body; bullets and target searches use it.
-    engine::Transform* targetPoint = nullptr;
-    engine::content::TemplateRef bulletObject;
-    engine::Transform* bulletShootTransform = nullptr;
+    // The state machine's fields and the stats (health, regeneration and speed first) are read on
+    // every step by every fighter: they lie together right after the behaviour's own.
     float timer = 0;
     float stuckTimer = 2;
     float attackTimer = 0;
@@ -50,6 +46,14 @@ public:
     int drainSourceSkillId = 0;
     float modifiedMoveSpeedAmount = 0;
     bool modifiedMoveSpeedIsPercent = false;
+    engine::WeakRef<HealthBarView> characterHealthBar;
+    Stats characterStats;
+    engine::Vec3 targetPos;
+    engine::WeakRef<DamageNumberView> characterTextDamage;
+    // Aim point on the body; bullets and target searches use it.
+    engine::Transform* targetPoint = nullptr;
+    engine::content::TemplateRef bulletObject;
+    engine::Transform* bulletShootTransform = nullptr;
 
     int Health() const { return characterStats.Health; }
     int MaxHealth() const { return characterStats.MaxHealth; }

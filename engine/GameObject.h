@@ -7,6 +7,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Object.h"
+#include "engine/Packed.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ namespace engine {
 class Scene;
 class World;
 
-class GameObject : public Object {
+class GameObject : public Object, public PackedInArena<packed_kind::GAME_OBJECT> {
 public:
     // Creates an object in the current world's active scene, or under `parent`.
     static GameObject* Create(std::string name, GameObject* parent = nullptr);
@@ -117,13 +118,15 @@ private:
         for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
     }
 
-    std::string name_;
-    std::string tag_;
+    // What the frame loops and the trigger layer read of every object on every step comes first,
+    // next to the liveness handle.
     Transform transform_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     std::uint32_t changes_ = 0;
     GameObject* parent_ = nullptr;
+    std::string name_;
+    std::string tag_;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     World* world_;

@@ -1,5 +1,7 @@
 #include "engine/Object.h"
 
+#include "engine/Packed.h"
+
 namespace engine {
 
 namespace {
@@ -16,7 +18,12 @@ std::atomic<std::uint64_t>& ObjectHandle::WatchedDeaths() {
     return count;
 }
 
-Object::Object() : handle_(std::make_shared<ObjectHandle>()), instanceId_(nextInstanceId++) {}
+// The loops that skip destroyed objects read every object's handle, in the order the objects were
+// made: the handles lie in that order too.
+Object::Object()
+    : handle_(
+          std::allocate_shared<ObjectHandle>(PackedAllocator<ObjectHandle, packed_kind::HANDLE>{})),
+      instanceId_(nextInstanceId++) {}
 
 Object::~Object() {
     handle_->Die();

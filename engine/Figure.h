@@ -64,6 +64,11 @@ class Figure : public Behaviour, public PackedInArena<packed_kind::FIGURE> {
 public:
     static constexpr int MAX_TRACKS = 16;
 
+    // Read (and turned by a walking fighter) on every step, so beside the tracks.
+    float timeScale = 1;
+    // Mirrored along x (facing the other way in the side view).
+    bool flipX = false;
+
     std::vector<std::string> skins;
     std::vector<FigureAnimation> animations;
     // The skin worn; the authored value is the skin it starts with (the first skin when empty).
@@ -71,10 +76,7 @@ public:
     // Played on track 0 when the figure wakes, if set.
     std::string startAnimation;
     bool startLoop = true;
-    float timeScale = 1;
     Color color;
-    // Mirrored along x (facing the other way in the side view).
-    bool flipX = false;
 
     void Awake() override;
     void Update() override;

@@ -4,7 +4,6 @@
 #include "core/Stats.h"
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
-#include "engine/Packed.h"
 #include "engine/Transform.h"
 #include "engine/WeakRef.h"
 #include "engine/content/References.h"
@@ -27,8 +26,7 @@ enum class CharacterDestroyType : int {
 
 // Base of every walking or standing fighter: its own stat block, the five-state machine on the
 // physics step, damage, regeneration, a single push-back and the end of death.
-class Character : public engine::Behaviour,
-                  public engine::PackedInArena<engine::packed_kind::FIGHTER> {
+class Character : public engine::Behaviour {
 public:
     // The state machine's fields and the stats (health, regeneration and speed first) are read on
     // every step by every fighter: they lie together right after the behaviour's own.

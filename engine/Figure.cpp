@@ -85,8 +85,7 @@ std::shared_ptr<FigureTrackEntry> Figure::NewEntry(int track, const std::string&
         WarnOnce("animation", name);
         return nullptr;
     }
-    auto entry = std::allocate_shared<FigureTrackEntry>(
-        PackedAllocator<FigureTrackEntry, packed_kind::FIGURE_TRACKS>{});
+    auto entry = std::make_shared<FigureTrackEntry>();
     entry->Animation = anim->Name;
     entry->Duration = std::max(0.0f, anim->Duration);
     entry->Loop = loop;

@@ -10,7 +10,6 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
-#include "engine/Packed.h"
 
 namespace engine {
 
@@ -50,16 +49,15 @@ struct FigureTrackEntry {
 // Advances in Update on scaled game time (scaled further by the figure's and the track's time
 // scale), so it freezes at time scale 0 and while its object is inactive. The front end draws it
 // from `skin`, the tracks' current entries and their AnimationTime(), `color` and `flipX`.
-class Figure : public Behaviour, public PackedInArena<packed_kind::FIGURE> {
+class Figure : public Behaviour {
     struct Track {
         std::shared_ptr<FigureTrackEntry> current;
         std::vector<std::shared_ptr<FigureTrackEntry>> queue;
         float timeScale = 1;
     };
     // Every figure's step goes from the figure to its tracks to their current entries: the tracks
-    // come first, next to the behaviour's own fields, and they and the entries are made in the
-    // order of the figures.
-    std::vector<Track, PackedAllocator<Track, packed_kind::FIGURE_TRACKS>> tracks_;
+    // come first, next to the behaviour's own fields.
+    std::vector<Track> tracks_;
 
 public:
     static constexpr int MAX_TRACKS = 16;

@@ -7,7 +7,6 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Object.h"
-#include "engine/Packed.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -15,7 +14,7 @@ namespace engine {
 class Scene;
 class World;
 
-class GameObject : public Object, public PackedInArena<packed_kind::GAME_OBJECT> {
+class GameObject : public Object {
 public:
     // Creates an object in the current world's active scene, or under `parent`.
     static GameObject* Create(std::string name, GameObject* parent = nullptr);

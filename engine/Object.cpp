@@ -1,7 +1,5 @@
 #include "engine/Object.h"
 
-#include "engine/Packed.h"
-
 namespace engine {
 
 namespace {
@@ -18,12 +16,7 @@ std::atomic<std::uint64_t>& ObjectHandle::WatchedDeaths() {
     return count;
 }
 
-// The loops that skip destroyed objects read every object's handle, in the order the objects were
-// made: the handles lie in that order too.
-Object::Object()
-    : handle_(
-          std::allocate_shared<ObjectHandle>(PackedAllocator<ObjectHandle, packed_kind::HANDLE>{})),
-      instanceId_(nextInstanceId++) {}
+Object::Object() : handle_(std::make_shared<ObjectHandle>()), instanceId_(nextInstanceId++) {}
 
 Object::~Object() {
     handle_->Die();

@@ -28,14 +28,8 @@ enum class CharacterDestroyType : int {
 // physics step, damage, regeneration, a single push-back and the end of death.
 class Character : public engine::Behaviour {
 public:
-    engine::Vec3 targetPos;
-    Stats characterStats;
-    engine::WeakRef<HealthBarView> characterHealthBar;
-    engine::WeakRef<DamageNumberView> characterTextDamage;
-    // Aim point on the body; bullets and target searches use it.
-    engine::Transform* targetPoint = nullptr;
-    engine::content::TemplateRef bulletObject;
-    engine::Transform* bulletShootTransform = nullptr;
+    // The state machine's fields and the stats (health, regeneration and speed first) are read on
+    // every step by every fighter: they lie together right after the behaviour's own.
     float timer = 0;
     float stuckTimer = 2;
     float attackTimer = 0;
@@ -50,6 +44,14 @@ public:
     int drainSourceSkillId = 0;
     float modifiedMoveSpeedAmount = 0;
     bool modifiedMoveSpeedIsPercent = false;
+    engine::WeakRef<HealthBarView> characterHealthBar;
+    Stats characterStats;
+    engine::Vec3 targetPos;
+    engine::WeakRef<DamageNumberView> characterTextDamage;
+    // Aim point on the body; bullets and target searches use it.
+    engine::Transform* targetPoint = nullptr;
+    engine::content::TemplateRef bulletObject;
+    engine::Transform* bulletShootTransform = nullptr;
 
     int Health() const { return characterStats.Health; }
     int MaxHealth() const { return characterStats.MaxHealth; }

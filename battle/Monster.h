@@ -31,6 +31,8 @@ class Monster : public Character,
                 public GameEventListener<BossKilledEvent>,
                 public GameEventListener<PlayerTowerDestroyedEvent> {
 public:
+    // Turned on every walking step: first after the fighter's own fields.
+    engine::Figure* skeleton = nullptr;
     // The data it was spawned from; monsters raised by skills carry it on their template.
     const MonsterData* monsterData = nullptr;
     std::string monsterSprite;
@@ -39,7 +41,6 @@ public:
     engine::WeakRef<Tower> moveTargetTower;
     engine::WeakRef<SubTower> subTower;
     engine::WeakRef<SummonUnit> targetSummon;
-    engine::Figure* skeleton = nullptr;
     bool isBoss = false;
     bool isAttackSummon = false;
     bool isPlayerTowerDestroyed = false;

@@ -1,8 +1,8 @@
 // The fight under load, in the shipped "Gameplay" scene built from data/:
 // - a stress field of 2,000 walking monsters against a tower that keeps shooting: the cost of one
 //   world frame holding exactly one physics step (0.02 s at time scale 1), median over many steps,
-//   and the process's peak resident memory; the same with 8,000 on the same strip, to show the
-//   step growing linearly with the crowd;
+//   and the process's peak resident memory; the same with 4,000 and 8,000 on the same strip, to
+//   show the step growing linearly with the crowd;
 // - a campaign level of about three minutes run start to end at 1/60 s frames: game seconds per
 //   wall second;
 // - the monster and bullet pools over a warm stretch of both: what was made, and whether anything
@@ -37,6 +37,8 @@ namespace {
 
 constexpr int STRESS_MONSTERS = 2000;
 constexpr int STRESS_MONSTERS_LARGE = 8000;
+// Between the two, to show where the growth bends.
+constexpr int STRESS_MONSTERS_MID = 4000;
 // The large field may cost at most this many times the 2,000 one (4 would be exactly linear).
 constexpr double LARGE_RATIO_TARGET = 4.4;
 constexpr int STRESS_WARMUP_STEPS = 150;
@@ -89,7 +91,7 @@ struct PoolResult {
     long monstersOnFieldMax = 0, barsShownMax = 0;
 };
 
-std::optional<StressResult> stressResult, largeStressResult;
+std::optional<StressResult> stressResult, midStressResult, largeStressResult;
 std::vector<LevelResult> levelResults;
 std::vector<PoolResult> poolResults;
 
@@ -241,10 +243,13 @@ void BM_StressPhysicsStep(benchmark::State& state) {
     state.counters["alive_min"] = r.aliveMin;
     state.counters["bullets_in_flight"] = r.bulletsInFlight;
     state.counters["peak_MiB"] = static_cast<double>(r.peakKiBAfter) / 1024.0;
-    (r.monsters == STRESS_MONSTERS ? stressResult : largeStressResult) = r;
+    (r.monsters == STRESS_MONSTERS       ? stressResult
+     : r.monsters == STRESS_MONSTERS_MID ? midStressResult
+                                         : largeStressResult) = r;
 }
 BENCHMARK(BM_StressPhysicsStep)
     ->Arg(STRESS_MONSTERS)
+    ->Arg(STRESS_MONSTERS_MID)
     ->Arg(STRESS_MONSTERS_LARGE)
     ->Iterations(STRESS_STEPS)
     ->UseManualTime()
@@ -369,7 +374,7 @@ const char* Verdict(bool pass) {
 
 void PrintSummary() {
     std::printf("\n== Fight targets ==\n");
-    for (const auto* result : {&stressResult, &largeStressResult}) {
+    for (const auto* result : {&stressResult, &midStressResult, &largeStressResult}) {
         if (!*result) continue;
         const StressResult& r = **result;
         std::printf(
@@ -390,6 +395,9 @@ void PrintSummary() {
             std::printf("[%s] step median %.3f ms <= %.1f ms\n",
                         Verdict(r.medianMs <= STEP_TARGET_MS), r.medianMs, STEP_TARGET_MS);
     }
+    if (stressResult && midStressResult)
+        std::printf("%d monsters cost %.2fx the %d step (2 would be linear)\n", STRESS_MONSTERS_MID,
+                    midStressResult->medianMs / stressResult->medianMs, STRESS_MONSTERS);
     if (stressResult && largeStressResult) {
         const double ratio = largeStressResult->medianMs / stressResult->medianMs;
         std::printf("[%s] %d monsters cost %.2fx the %d step <= %.1fx\n",

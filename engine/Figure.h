@@ -22,7 +22,7 @@ struct FigureAnimation {
 
 // One animation placed on a track: current, or queued behind the current one.
 struct FigureTrackEntry {
-    std::string Animation;
+    // What every figure's step reads comes first.
     float Duration = 0;
     bool Loop = false;
     int TrackIndex = 0;
@@ -32,6 +32,8 @@ struct FigureTrackEntry {
     // Current entry: seconds still to wait before it plays. Queued entry: seconds of the previous
     // entry's track time after which this one takes over.
     float Delay = 0;
+    std::uint64_t startFrame = 0;  // frame it became current; it first plays on the next one
+    std::string Animation;
     // Ends of the animation reached so far (every loop of a looping entry counts).
     int CompleteCount = 0;
     // Called at each end of the animation, before the figure's listeners.
@@ -41,8 +43,6 @@ struct FigureTrackEntry {
     // Position within the animation to draw: wraps for a looping entry, holds the last pose of a
     // finished one.
     float AnimationTime() const;
-
-    std::uint64_t startFrame = 0;  // frame it became current; it first plays on the next one
 };
 
 // Stand-in for a skeletal figure: authored skins and named animations played on numbered tracks.
@@ -50,8 +50,22 @@ struct FigureTrackEntry {
 // scale), so it freezes at time scale 0 and while its object is inactive. The front end draws it
 // from `skin`, the tracks' current entries and their AnimationTime(), `color` and `flipX`.
 class Figure : public Behaviour {
+    struct Track {
+        std::shared_ptr<FigureTrackEntry> current;
+        std::vector<std::shared_ptr<FigureTrackEntry>> queue;
+        float timeScale = 1;
+    };
+    // Every figure's step goes from the figure to its tracks to their current entries: the tracks
+    // come first, next to the behaviour's own fields.
+    std::vector<Track> tracks_;
+
 public:
     static constexpr int MAX_TRACKS = 16;
+
+    // Read (and turned by a walking fighter) on every step, so beside the tracks.
+    float timeScale = 1;
+    // Mirrored along x (facing the other way in the side view).
+    bool flipX = false;
 
     std::vector<std::string> skins;
     std::vector<FigureAnimation> animations;
@@ -60,10 +74,7 @@ public:
     // Played on track 0 when the figure wakes, if set.
     std::string startAnimation;
     bool startLoop = true;
-    float timeScale = 1;
     Color color;
-    // Mirrored along x (facing the other way in the side view).
-    bool flipX = false;
 
     void Awake() override;
     void Update() override;
@@ -101,12 +112,6 @@ public:
     void Advance(float deltaTime);
 
 private:
-    struct Track {
-        std::shared_ptr<FigureTrackEntry> current;
-        std::vector<std::shared_ptr<FigureTrackEntry>> queue;
-        float timeScale = 1;
-    };
-
     Track* TrackAt(int track, bool create);
     std::shared_ptr<FigureTrackEntry> NewEntry(int track, const std::string& name, bool loop);
     void WarnOnce(const std::string& what, const std::string& name);
@@ -115,7 +120,6 @@ private:
     bool NotifyComplete(const std::shared_ptr<FigureTrackEntry>& entry);
     bool StillRunning() const { return !IsDestroyed() && isActiveAndEnabled(); }
 
-    std::vector<Track> tracks_;
     std::vector<std::pair<int, std::function<void(FigureTrackEntry&)>>> listeners_;
     int nextListenerId_ = 1;
     std::set<std::string> warned_;

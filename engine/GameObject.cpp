@@ -7,7 +7,7 @@
 namespace engine {
 
 GameObject::GameObject(std::string name, World* world, Scene* scene)
-    : name_(std::move(name)), transform_(this), world_(world), scene_(scene) {}
+    : transform_(this), name_(std::move(name)), world_(world), scene_(scene) {}
 
 GameObject::~GameObject() = default;
 

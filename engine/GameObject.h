@@ -117,13 +117,15 @@ private:
         for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
     }
 
-    std::string name_;
-    std::string tag_;
+    // What the frame loops and the trigger layer read of every object on every step comes first,
+    // next to the liveness handle.
     Transform transform_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     std::uint32_t changes_ = 0;
     GameObject* parent_ = nullptr;
+    std::string name_;
+    std::string tag_;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     World* world_;

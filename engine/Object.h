@@ -40,7 +40,7 @@ public:
     Object& operator=(const Object&) = delete;
 
     // True from the moment Destroy was called on this object (or on an owner of it).
-    bool IsDestroyed() const { return !handle_->alive; }
+    bool IsDestroyed() const { return destroyed_; }
     // Creation order within the thread's game; stable ordering key for deterministic iteration.
     std::uint64_t InstanceId() const { return instanceId_; }
     const std::shared_ptr<ObjectHandle>& Handle() const { return handle_; }
@@ -48,10 +48,16 @@ public:
 private:
     friend class GameObject;
     friend void Destroy(Component*);
-    void MarkDestroyed() { handle_->Die(); }
+    void MarkDestroyed() {
+        destroyed_ = true;
+        handle_->Die();
+    }
 
     std::shared_ptr<ObjectHandle> handle_;
     std::uint64_t instanceId_;
+    // The handle's flag, kept here too: the frame loops ask every object whether it is destroyed,
+    // and the handle is one more line to fetch per object.
+    bool destroyed_ = false;
 };
 
 }  // namespace engine

@@ -134,8 +134,7 @@ void World::RunEach(std::uint8_t call, void (Behaviour::*method)()) {
     const int lift = 7 - std::countr_zero(call);
     constexpr std::uint64_t TOPS = 0x8080808080808080ull;
     const std::uint8_t want = call | RUNNING;
-    // The behaviours and their liveness handles lie all over the heap: each is fetched ahead,
-    // the handle once the behaviour that points to it has arrived.
+    // Each behaviour that runs is fetched ahead of its turn.
     constexpr std::size_t AHEAD = 8;
     std::size_t i = 0;
     while (i < n) {
@@ -167,11 +166,8 @@ void World::RunEach(std::uint8_t call, void (Behaviour::*method)()) {
             ++i;
             continue;
         }
-        if (i + 2 * AHEAD < n && (bits[i + 2 * AHEAD] & want) == want)
-            __builtin_prefetch(behaviours_[i + 2 * AHEAD]);
         if (i + AHEAD < n && (bits[i + AHEAD] & want) == want)
-            if (const Behaviour* ahead = behaviours_[i + AHEAD])
-                __builtin_prefetch(ahead->Handle().get());
+            __builtin_prefetch(behaviours_[i + AHEAD]);
         Behaviour* b = behaviours_[i];
         if (b && b->Runs()) (b->*method)();
         ++i;

@@ -453,7 +453,9 @@ bool ContentDatabase::SceneIsThere(const std::string& name, SceneData& scene) co
             return false;
         }
         const std::size_t at = scene.text.find_first_not_of(" \t\n\r");
-        if (at != std::string::npos && scene.text[at] == '{' && Json::accept(scene.text)) {
+        // The quick check settles plain text without nlohmann's slower lexer.
+        if (at != std::string::npos && scene.text[at] == '{' &&
+            (IsPlainJson(scene.text) || Json::accept(scene.text))) {
             scene.shape = SceneData::Shape::Object;
         } else {
             ReadScene(name, scene);

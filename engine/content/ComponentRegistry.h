@@ -16,8 +16,8 @@ struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     std::unique_ptr<Component> (*create)() = nullptr;
-    bool (*apply)(Component&, const Json&, ReadContext&, const std::string& ptr) = nullptr;
-    bool (*check)(const Json&, ReadContext&, const std::string& ptr) = nullptr;
+    bool (*apply)(Component&, const Json&, ReadContext&, const Pointer& ptr) = nullptr;
+    bool (*check)(const Json&, ReadContext&, const Pointer& ptr) = nullptr;
     bool isBehaviour = false;
 };
 
@@ -34,10 +34,10 @@ public:
         t.type = typeid(T);
         t.create = [] { return std::unique_ptr<Component>(new T()); };
         // "type" and "enabled" belong to the component entry, not to the component's fields.
-        t.apply = [](Component& c, const Json& j, ReadContext& ctx, const std::string& ptr) {
+        t.apply = [](Component& c, const Json& j, ReadContext& ctx, const Pointer& ptr) {
             return SchemaOf<T>().Apply(j, static_cast<T&>(c), ctx, ptr, {"type", "enabled"});
         };
-        t.check = [](const Json& j, ReadContext& ctx, const std::string& ptr) {
+        t.check = [](const Json& j, ReadContext& ctx, const Pointer& ptr) {
             return SchemaOf<T>().Check(j, ctx, ptr, {"type", "enabled"});
         };
         t.isBehaviour = std::is_base_of_v<Behaviour, T>;

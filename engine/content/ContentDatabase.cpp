@@ -453,7 +453,9 @@ bool ContentDatabase::SceneIsThere(const std::string& name, SceneData& scene) co
             return false;
         }
         const std::size_t at = scene.text.find_first_not_of(" \t\n\r");
-        if (at != std::string::npos && scene.text[at] == '{' && Json::accept(scene.text)) {
+        // The quick check settles plain text without nlohmann's slower lexer.
+        if (at != std::string::npos && scene.text[at] == '{' &&
+            (IsPlainJson(scene.text) || Json::accept(scene.text))) {
             scene.shape = SceneData::Shape::Object;
         } else {
             ReadScene(name, scene);
@@ -489,7 +491,7 @@ void ContentDatabase::ValidateTree(const TemplateNode& node, std::vector<const T
             if (!layer.own) continue;
             ReadContext ctx;
             ctx.problems = &problems_;
-            ctx.file = layer.file;
+            ctx.file = *layer.file;
             ctx.phase = ReadPhase::Validate;
             ctx.scope = layer.scope;
             ctx.firstLayer = layer.first;
@@ -497,7 +499,7 @@ void ContentDatabase::ValidateTree(const TemplateNode& node, std::vector<const T
             const std::size_t up = static_cast<std::size_t>(std::max(layer.anchorUp, 0));
             ctx.anchorNode = up < path.size() ? path[path.size() - 1 - up] : path.front();
             ctx.sceneNode = sceneRoot;
-            comp.type->check(*layer.fields, ctx, layer.pointer);
+            comp.type->check(*layer.fields, ctx, *layer.pointer);
         }
     }
     for (const auto& child : node.children) ValidateTree(child, path, sceneRoot, state);

@@ -17,4 +17,8 @@ Json ParseJsonText(std::string_view text);
 // unspecified).
 bool ReadPlainJson(std::string_view text, Json& out);
 
+// Whether the text is plain JSON of that kind, checked without building a value: true only when
+// Json::accept would say so too; false may still be JSON nlohmann's parser accepts.
+bool IsPlainJson(std::string_view text);
+
 }  // namespace engine::content

@@ -35,8 +35,8 @@ LayoutBox Describe(const TemplateNode& node, const GameObject& object, const std
     box.pointer = pointer;
     if (const ComponentEntry* entry = RectEntry(node); entry && !entry->layers.empty()) {
         // The document that placed the widget last is the one to mend.
-        box.file = entry->layers.back().file;
-        box.pointer = entry->layers.back().pointer;
+        box.file = *entry->layers.back().file;
+        box.pointer = *entry->layers.back().pointer;
     }
     if (const auto* rt = object.GetComponent<RectTransform>()) {
         box.rect = rt->rect();

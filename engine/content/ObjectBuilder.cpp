@@ -32,21 +32,23 @@ GameObject* ObjectBuilder::BuildNode(const TemplateNode& node, GameObject* paren
 }
 
 void ObjectBuilder::ApplyFields(const std::vector<GameObject*>* sceneRoots) {
+    // One context for every layer: its file name is rewritten in place, not allocated anew.
+    ReadContext ctx;
+    ctx.phase = ReadPhase::Instantiate;
+    ctx.db = &db_;
+    ctx.sceneRoots = sceneRoots;
     for (const Built& b : built_) {
         if (b.component->IsDestroyed()) continue;
         for (const auto& layer : b.comp->layers) {
-            ReadContext ctx;
-            ctx.file = layer.file;
-            ctx.phase = ReadPhase::Instantiate;
+            if (ctx.file != *layer.file) ctx.file = *layer.file;
             ctx.scope = layer.scope;
             ctx.firstLayer = layer.first;
-            ctx.db = &db_;
+            ctx.depth = 0;
             GameObject* anchor = b.owner;
             for (int up = 0; up < layer.anchorUp && anchor->parent(); ++up)
                 anchor = anchor->parent();
             ctx.anchorObject = anchor;
-            ctx.sceneRoots = sceneRoots;
-            b.comp->type->apply(*b.component, *layer.fields, ctx, layer.pointer);
+            b.comp->type->apply(*b.component, *layer.fields, ctx, *layer.pointer);
         }
     }
     built_.clear();

@@ -31,32 +31,32 @@ const Component* LoadState::Probe(const ComponentType* type) {
     return it->second.get();
 }
 
-bool ReadContext::Fail(const std::string& pointer, std::string message) {
+bool ReadContext::Fail(const Pointer& pointer, std::string message) {
     if (problems) {
-        problems->push_back({file, pointer, std::move(message)});
+        problems->push_back({file, pointer.str(), std::move(message)});
     } else {
-        Log::Error(Problem{file, pointer, std::move(message)}.ToString());
+        Log::Error(Problem{file, pointer.str(), std::move(message)}.ToString());
     }
     return false;
 }
 
-void ReadContext::RequireTemplate(const std::string& id, const std::string& pointer) {
+void ReadContext::RequireTemplate(const std::string& id, const Pointer& pointer) {
     if (phase == ReadPhase::Instantiate || !load) return;
     PendingRef ref;
     ref.isTemplate = true;
     ref.id = id;
     ref.file = file;
-    ref.pointer = pointer;
+    ref.pointer = pointer.str();
     load->pending.push_back(std::move(ref));
 }
 
-void ReadContext::NamePicture(const std::string& name, const std::string& pointer) {
+void ReadContext::NamePicture(const std::string& name, const Pointer& pointer) {
     if (phase == ReadPhase::Instantiate || !load) return;
-    load->pictures.push_back({file, pointer, name});
+    load->pictures.push_back({file, pointer.str(), name});
 }
 
-void ReadContext::ResolveAsset(std::type_index type, const std::string& id,
-                               const std::string& pointer, std::function<void(void*)> assign) {
+void ReadContext::ResolveAsset(std::type_index type, const std::string& id, const Pointer& pointer,
+                               std::function<void(void*)> assign) {
     if (phase == ReadPhase::Instantiate) {
         void* record = db ? db->FindAsset(type, id) : nullptr;
         if (!record) {
@@ -71,13 +71,13 @@ void ReadContext::ResolveAsset(std::type_index type, const std::string& id,
     ref.type = type;
     ref.id = id;
     ref.file = file;
-    ref.pointer = pointer;
+    ref.pointer = pointer.str();
     // Validation reads into scratch values that are gone by the time references resolve.
     if (phase == ReadPhase::Load) ref.assign = std::move(assign);
     load->pending.push_back(std::move(ref));
 }
 
-GameObject* ReadContext::ResolveObject(const std::string& path, const std::string& pointer,
+GameObject* ReadContext::ResolveObject(const std::string& path, const Pointer& pointer,
                                        bool (*isA)(const Component*),
                                        const std::type_info& expected) {
     if (scope == RefScope::None) {

@@ -51,19 +51,19 @@ struct ReadContext {
     const std::vector<GameObject*>* sceneRoots = nullptr;  // Instantiate, scene scope
 
     // Records the problem and returns false, so a reader can `return ctx.Fail(...)`.
-    bool Fail(const std::string& pointer, std::string message);
+    bool Fail(const Pointer& pointer, std::string message);
     std::size_t ProblemCount() const { return problems ? problems->size() : 0; }
 
     // A template id that must exist once everything is loaded.
-    void RequireTemplate(const std::string& id, const std::string& pointer);
+    void RequireTemplate(const std::string& id, const Pointer& pointer);
     // A picture the content names, for the check that its art is there (loading only).
-    void NamePicture(const std::string& name, const std::string& pointer);
+    void NamePicture(const std::string& name, const Pointer& pointer);
     // A data asset of `type`; `assign` receives the record (now, or once every asset is loaded).
-    void ResolveAsset(std::type_index type, const std::string& id, const std::string& pointer,
+    void ResolveAsset(std::type_index type, const std::string& id, const Pointer& pointer,
                       std::function<void(void*)> assign);
     // The object a path names, checking that it carries a component that passes `isA` (when not
     // null). Returns null while validating, or when the path names nothing.
-    GameObject* ResolveObject(const std::string& path, const std::string& pointer,
+    GameObject* ResolveObject(const std::string& path, const Pointer& pointer,
                               bool (*isA)(const Component*), const std::type_info& expected);
 };
 

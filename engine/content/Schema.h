@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -26,9 +27,9 @@ public:
     const std::string& name() const { return name_; }
     const FieldRules& rules() const { return rules_; }
 
-    virtual bool Read(const Json& j, T& target, ReadContext& ctx, const std::string& ptr) const = 0;
+    virtual bool Read(const Json& j, T& target, ReadContext& ctx, const Pointer& ptr) const = 0;
     // Reads into a scratch value: checks the content without an instance of T.
-    virtual bool Check(const Json& j, ReadContext& ctx, const std::string& ptr) const = 0;
+    virtual bool Check(const Json& j, ReadContext& ctx, const Pointer& ptr) const = 0;
     virtual void ApplyDefault(T& /*target*/) const {}
 
 protected:
@@ -73,10 +74,10 @@ public:
         return *this;
     }
 
-    bool Read(const Json& j, T& target, ReadContext& ctx, const std::string& ptr) const override {
+    bool Read(const Json& j, T& target, ReadContext& ctx, const Pointer& ptr) const override {
         return ReadValue(j, target.*member_, ctx, ptr, this->rules_);
     }
-    bool Check(const Json& j, ReadContext& ctx, const std::string& ptr) const override {
+    bool Check(const Json& j, ReadContext& ctx, const Pointer& ptr) const override {
         V scratch{};
         return ReadValue(j, scratch, ctx, ptr, this->rules_);
     }
@@ -96,10 +97,10 @@ public:
     explicit InheritedField(const FieldBase<B>* base) : FieldBase<T>(base->name()), base_(base) {
         this->rules_ = base->rules();
     }
-    bool Read(const Json& j, T& target, ReadContext& ctx, const std::string& ptr) const override {
+    bool Read(const Json& j, T& target, ReadContext& ctx, const Pointer& ptr) const override {
         return base_->Read(j, static_cast<B&>(target), ctx, ptr);
     }
-    bool Check(const Json& j, ReadContext& ctx, const std::string& ptr) const override {
+    bool Check(const Json& j, ReadContext& ctx, const Pointer& ptr) const override {
         return base_->Check(j, ctx, ptr);
     }
     void ApplyDefault(T& target) const override { base_->ApplyDefault(static_cast<B&>(target)); }
@@ -149,27 +150,35 @@ public:
     const std::vector<std::unique_ptr<FieldBase<T>>>& fields() const { return fields_; }
 
     // Reads an object into `target`; members listed in `reserved` belong to the caller.
-    bool Apply(const Json& j, T& target, ReadContext& ctx, const std::string& ptr,
+    bool Apply(const Json& j, T& target, ReadContext& ctx, const Pointer& ptr,
                std::initializer_list<std::string_view> reserved = {}) const {
         return Walk(j, &target, ctx, ptr, reserved);
     }
-    bool Check(const Json& j, ReadContext& ctx, const std::string& ptr,
+    bool Check(const Json& j, ReadContext& ctx, const Pointer& ptr,
                std::initializer_list<std::string_view> reserved = {}) const {
         return Walk(j, nullptr, ctx, ptr, reserved);
     }
 
 private:
-    bool Walk(const Json& j, T* target, ReadContext& ctx, const std::string& ptr,
+    bool Walk(const Json& j, T* target, ReadContext& ctx, const Pointer& ptr,
               std::initializer_list<std::string_view> reserved) const {
         if (!j.is_object()) return ctx.Fail(ptr, "expected an object");
         if (ctx.depth >= MAX_RECORD_DEPTH) return ctx.Fail(ptr, "nesting too deep");
         ++ctx.depth;
         bool ok = true;
+        // The fields that `j` names (the first 64; the rest are looked up again below), so the
+        // pass over absent fields needs no second search of the object.
+        std::uint64_t given = 0;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
+            const FieldBase<T>* f = nullptr;
+            for (std::size_t i = 0; i < fields_.size(); ++i)
+                if (fields_[i]->name() == key) {
+                    if (!f) f = fields_[i].get();
+                    if (i < 64) given |= std::uint64_t{1} << i;
+                }
             if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
-            const std::string at = PointerAppend(ptr, key);
-            const FieldBase<T>* f = Find(key);
+            const Pointer at(ptr, key);
             if (!f) {
                 ok = ctx.Fail(at, "unknown field '" + key + "'");
                 continue;
@@ -177,16 +186,19 @@ private:
             ok = (target ? f->Read(*it, *target, ctx, at) : f->Check(*it, ctx, at)) && ok;
         }
         if (ctx.firstLayer) {
-            for (const auto& f : fields_) {
-                if (j.contains(f->name())) continue;
+            for (std::size_t i = 0; i < fields_.size(); ++i) {
+                const auto& f = fields_[i];
+                if (i < 64 ? (given >> i & 1) != 0 : j.contains(f->name())) continue;
                 if (f->rules().required) {
                     ok = ctx.Fail(ptr, "missing required field '" + f->name() + "'");
                 } else if (target) {
                     f->ApplyDefault(*target);
                 }
             }
-            if (target)
-                for (const auto& rule : rules_) ok = rule(*target, j, ctx, ptr) && ok;
+            if (target && !rules_.empty()) {
+                const std::string text = ptr.str();
+                for (const auto& rule : rules_) ok = rule(*target, j, ctx, text) && ok;
+            }
         }
         --ctx.depth;
         return ok;

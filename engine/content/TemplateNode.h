@@ -29,8 +29,9 @@ struct NodeProps {
 // The fields one document gives a component; later layers override earlier ones.
 struct FieldLayer {
     const Json* fields = nullptr;  // the component's entry, owned by the database
-    std::string file;
-    std::string pointer;
+    // Shared, not copied: every template based on this one carries the layer too.
+    std::shared_ptr<const std::string> file;
+    std::shared_ptr<const std::string> pointer;
     RefScope scope = RefScope::Template;
     // Template scope: how many levels above the component's object the document's root sits.
     int anchorUp = 0;

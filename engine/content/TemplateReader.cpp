@@ -16,13 +16,20 @@ int CountNodes(const TemplateNode& n) {
 
 TemplateReader::TemplateReader(std::vector<Problem>& problems, std::string file, RefScope scope,
                                Lookup lookup)
-    : problems_(problems), file_(std::move(file)), scope_(scope), lookup_(std::move(lookup)) {}
-
-void TemplateReader::Fail(const std::string& ptr, std::string message) {
-    problems_.push_back({file_, ptr, std::move(message)});
+    : problems_(problems),
+      file_(std::move(file)),
+      layerFile_(std::make_shared<const std::string>(file_)),
+      scope_(scope),
+      lookup_(std::move(lookup)) {
+    propsContext_.problems = &problems_;
+    propsContext_.file = file_;
 }
 
-bool TemplateReader::StartFrom(const Json& id, const std::string& ptr, TemplateNode& node) {
+void TemplateReader::Fail(const Pointer& ptr, std::string message) {
+    problems_.push_back({file_, ptr.str(), std::move(message)});
+}
+
+bool TemplateReader::StartFrom(const Json& id, const Pointer& ptr, TemplateNode& node) {
     if (!id.is_string() || id.get_ref<const std::string&>().empty()) {
         Fail(ptr, "expected a template id");
         return false;
@@ -43,7 +50,7 @@ bool TemplateReader::StartFrom(const Json& id, const std::string& ptr, TemplateN
     return true;
 }
 
-void TemplateReader::ReadNode(const Json& j, const std::string& ptr, TemplateNode& node, int depth,
+void TemplateReader::ReadNode(const Json& j, const Pointer& ptr, TemplateNode& node, int depth,
                               std::string_view baseKey) {
     if (!j.is_object()) {
         Fail(ptr, "expected an object");
@@ -57,9 +64,8 @@ void TemplateReader::ReadNode(const Json& j, const std::string& ptr, TemplateNod
         Fail(ptr, "too many objects in one document");
         return;
     }
-    ReadContext ctx;
-    ctx.problems = &problems_;
-    ctx.file = file_;
+    ReadContext& ctx = propsContext_;
+    ctx.depth = 0;
     // Props merge over the base's values; none of them is required.
     if (baseKey.empty()) {
         SchemaOf<NodeProps>().Apply(j, node.props, ctx, ptr, {"components", "children"});
@@ -67,12 +73,12 @@ void TemplateReader::ReadNode(const Json& j, const std::string& ptr, TemplateNod
         SchemaOf<NodeProps>().Apply(j, node.props, ctx, ptr, {"components", "children", baseKey});
     }
     if (auto it = j.find("components"); it != j.end())
-        ReadComponents(*it, PointerAppend(ptr, "components"), node, depth);
+        ReadComponents(*it, Pointer(ptr, "components"), node, depth);
     if (auto it = j.find("children"); it != j.end())
-        ReadChildren(*it, PointerAppend(ptr, "children"), node, depth);
+        ReadChildren(*it, Pointer(ptr, "children"), node, depth);
 }
 
-void TemplateReader::ReadComponents(const Json& list, const std::string& ptr, TemplateNode& node,
+void TemplateReader::ReadComponents(const Json& list, const Pointer& ptr, TemplateNode& node,
                                     int depth) {
     if (!list.is_array()) {
         Fail(ptr, "expected an array");
@@ -82,7 +88,7 @@ void TemplateReader::ReadComponents(const Json& list, const std::string& ptr, Te
     std::vector<bool> overridden(node.components.size(), false);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& entry = list[i];
-        const std::string at = PointerAppend(ptr, i);
+        const Pointer at(ptr, i);
         if (!entry.is_object()) {
             Fail(at, "expected an object");
             continue;
@@ -93,13 +99,13 @@ void TemplateReader::ReadComponents(const Json& list, const std::string& ptr, Te
             continue;
         }
         if (!typeIt->is_string()) {
-            Fail(PointerAppend(at, "type"), "expected a string");
+            Fail(Pointer(at, "type"), "expected a string");
             continue;
         }
         const std::string& typeName = typeIt->get_ref<const std::string&>();
         const ComponentType* type = ComponentRegistry::Find(typeName);
         if (!type) {
-            Fail(PointerAppend(at, "type"), "unknown component type '" + typeName + "'");
+            Fail(Pointer(at, "type"), "unknown component type '" + typeName + "'");
             continue;
         }
         std::optional<bool> enabled;
@@ -107,7 +113,7 @@ void TemplateReader::ReadComponents(const Json& list, const std::string& ptr, Te
             if (e->is_boolean()) {
                 enabled = e->get<bool>();
             } else {
-                Fail(PointerAppend(at, "enabled"), "expected true or false");
+                Fail(Pointer(at, "enabled"), "expected true or false");
             }
         }
         ComponentEntry* comp = nullptr;
@@ -117,7 +123,9 @@ void TemplateReader::ReadComponents(const Json& list, const std::string& ptr, Te
                 comp = &node.components[k];
                 break;
             }
-        FieldLayer layer{&entry, file_, at, scope_, depth, true, comp == nullptr};
+        FieldLayer layer{&entry,         layerFile_, std::make_shared<const std::string>(at.str()),
+                         scope_,         depth,      true,
+                         comp == nullptr};
         if (!comp) {
             node.components.push_back({typeName, type, std::nullopt, {}});
             comp = &node.components.back();
@@ -127,7 +135,7 @@ void TemplateReader::ReadComponents(const Json& list, const std::string& ptr, Te
     }
 }
 
-void TemplateReader::ReadChildren(const Json& list, const std::string& ptr, TemplateNode& node,
+void TemplateReader::ReadChildren(const Json& list, const Pointer& ptr, TemplateNode& node,
                                   int depth) {
     if (!list.is_array()) {
         Fail(ptr, "expected an array");
@@ -137,7 +145,7 @@ void TemplateReader::ReadChildren(const Json& list, const std::string& ptr, Temp
     const std::size_t inherited = node.children.size();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& entry = list[i];
-        const std::string at = PointerAppend(ptr, i);
+        const Pointer at(ptr, i);
         if (!entry.is_object()) {
             Fail(at, "expected an object");
             continue;
@@ -149,7 +157,7 @@ void TemplateReader::ReadChildren(const Json& list, const std::string& ptr, Temp
         TemplateNode* target = nullptr;
         if (auto t = entry.find("template"); t != entry.end()) {
             TemplateNode fresh;
-            if (!StartFrom(*t, PointerAppend(at, "template"), fresh)) continue;
+            if (!StartFrom(*t, Pointer(at, "template"), fresh)) continue;
             node.children.push_back(std::move(fresh));
             target = &node.children.back();
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,21 +28,24 @@ public:
     // Reads `j` over `node`, which already holds the base template's tree when there is one.
     // `depth` is the node's distance from the document's root; `baseKey` is the member naming a
     // base template at this level, which the caller has already handled.
-    void ReadNode(const Json& j, const std::string& ptr, TemplateNode& node, int depth,
+    void ReadNode(const Json& j, const Pointer& ptr, TemplateNode& node, int depth,
                   std::string_view baseKey);
     // Replaces `node` with a copy of the template that `id` (a JSON value at `ptr`) names. False
     // (reported) when there is no such template.
-    bool StartFrom(const Json& id, const std::string& ptr, TemplateNode& node);
+    bool StartFrom(const Json& id, const Pointer& ptr, TemplateNode& node);
 
 private:
-    void ReadComponents(const Json& list, const std::string& ptr, TemplateNode& node, int depth);
-    void ReadChildren(const Json& list, const std::string& ptr, TemplateNode& node, int depth);
-    void Fail(const std::string& ptr, std::string message);
+    void ReadComponents(const Json& list, const Pointer& ptr, TemplateNode& node, int depth);
+    void ReadChildren(const Json& list, const Pointer& ptr, TemplateNode& node, int depth);
+    void Fail(const Pointer& ptr, std::string message);
 
     std::vector<Problem>& problems_;
     std::string file_;
+    std::shared_ptr<const std::string> layerFile_;  // file_, shared by the layers read here
     RefScope scope_;
     Lookup lookup_;
+    // Reads the props of every node; kept so that its file name is not copied per node.
+    ReadContext propsContext_;
     int nodes_ = 0;
 };
 

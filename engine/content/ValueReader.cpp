@@ -13,7 +13,7 @@ std::string Number(double v) {
     return s.str();
 }
 
-bool ReadFloat(const Json& j, float& out, ReadContext& ctx, const std::string& ptr) {
+bool ReadFloat(const Json& j, float& out, ReadContext& ctx, const Pointer& ptr) {
     double d = 0;
     if (!ReadNumber(j, std::numeric_limits<float>::max(), d, ctx, ptr)) return false;
     out = static_cast<float>(d);
@@ -28,17 +28,16 @@ int HexDigit(char c) {
 }
 
 // Reads {"x": .., "y": .., "z": ..}; z only when `withZ`.
-bool ReadVectorObject(const Json& j, float* xyz, bool withZ, ReadContext& ctx,
-                      const std::string& ptr) {
+bool ReadVectorObject(const Json& j, float* xyz, bool withZ, ReadContext& ctx, const Pointer& ptr) {
     bool ok = true;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         int index = k == "x" ? 0 : k == "y" ? 1 : (k == "z" && withZ) ? 2 : -1;
         if (index < 0) {
-            ok = ctx.Fail(PointerAppend(ptr, k), "unknown field '" + k + "'");
+            ok = ctx.Fail(Pointer(ptr, k), "unknown field '" + k + "'");
             continue;
         }
-        ok = ReadFloat(*it, xyz[index], ctx, PointerAppend(ptr, k)) && ok;
+        ok = ReadFloat(*it, xyz[index], ctx, Pointer(ptr, k)) && ok;
     }
     for (const char* k : {"x", "y"})
         if (!j.contains(k)) ok = ctx.Fail(ptr, std::string("missing required field '") + k + "'");
@@ -48,7 +47,7 @@ bool ReadVectorObject(const Json& j, float* xyz, bool withZ, ReadContext& ctx,
 }  // namespace
 
 bool ReadInteger(const Json& j, long long lo, long long hi, long long& out, ReadContext& ctx,
-                 const std::string& ptr) {
+                 const Pointer& ptr) {
     if (j.is_number_unsigned()) {
         auto u = j.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(hi)) return ctx.Fail(ptr, "number out of range");
@@ -73,8 +72,7 @@ bool ReadInteger(const Json& j, long long lo, long long hi, long long& out, Read
     return ctx.Fail(ptr, "expected an integer");
 }
 
-bool ReadNumber(const Json& j, double limit, double& out, ReadContext& ctx,
-                const std::string& ptr) {
+bool ReadNumber(const Json& j, double limit, double& out, ReadContext& ctx, const Pointer& ptr) {
     if (!j.is_number()) return ctx.Fail(ptr, "expected a number");
     double d = j.get<double>();
     if (!(std::fabs(d) <= limit)) return ctx.Fail(ptr, "number out of range");
@@ -82,7 +80,7 @@ bool ReadNumber(const Json& j, double limit, double& out, ReadContext& ctx,
     return true;
 }
 
-bool CheckRules(double value, const FieldRules& rules, ReadContext& ctx, const std::string& ptr) {
+bool CheckRules(double value, const FieldRules& rules, ReadContext& ctx, const Pointer& ptr) {
     if (rules.min && value < *rules.min)
         return ctx.Fail(ptr, "must be at least " + Number(*rules.min));
     if (rules.max && value > *rules.max)
@@ -90,7 +88,7 @@ bool CheckRules(double value, const FieldRules& rules, ReadContext& ctx, const s
     return true;
 }
 
-bool ReadString(const Json& j, std::string& out, ReadContext& ctx, const std::string& ptr,
+bool ReadString(const Json& j, std::string& out, ReadContext& ctx, const Pointer& ptr,
                 const FieldRules& rules) {
     if (!j.is_string()) return ctx.Fail(ptr, "expected a string");
     const auto& s = j.get_ref<const std::string&>();
@@ -100,12 +98,12 @@ bool ReadString(const Json& j, std::string& out, ReadContext& ctx, const std::st
     return true;
 }
 
-bool ReadVec2(const Json& j, Vec2& out, ReadContext& ctx, const std::string& ptr) {
+bool ReadVec2(const Json& j, Vec2& out, ReadContext& ctx, const Pointer& ptr) {
     float xyz[3] = {out.x, out.y, 0};
     bool ok;
     if (j.is_array() && j.size() == 2) {
-        ok = ReadFloat(j[0], xyz[0], ctx, PointerAppend(ptr, std::size_t{0}));
-        ok = ReadFloat(j[1], xyz[1], ctx, PointerAppend(ptr, 1)) && ok;
+        ok = ReadFloat(j[0], xyz[0], ctx, Pointer(ptr, std::size_t{0}));
+        ok = ReadFloat(j[1], xyz[1], ctx, Pointer(ptr, 1)) && ok;
     } else if (j.is_object()) {
         ok = ReadVectorObject(j, xyz, false, ctx, ptr);
     } else {
@@ -115,12 +113,12 @@ bool ReadVec2(const Json& j, Vec2& out, ReadContext& ctx, const std::string& ptr
     return ok;
 }
 
-bool ReadVec3(const Json& j, Vec3& out, ReadContext& ctx, const std::string& ptr) {
+bool ReadVec3(const Json& j, Vec3& out, ReadContext& ctx, const Pointer& ptr) {
     float xyz[3] = {0, 0, 0};
     bool ok = true;
     if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
         for (std::size_t i = 0; i < j.size(); ++i)
-            ok = ReadFloat(j[i], xyz[i], ctx, PointerAppend(ptr, i)) && ok;
+            ok = ReadFloat(j[i], xyz[i], ctx, Pointer(ptr, i)) && ok;
     } else if (j.is_object()) {
         ok = ReadVectorObject(j, xyz, true, ctx, ptr);
     } else {
@@ -130,7 +128,7 @@ bool ReadVec3(const Json& j, Vec3& out, ReadContext& ctx, const std::string& ptr
     return ok;
 }
 
-bool ReadColor(const Json& j, Color& out, ReadContext& ctx, const std::string& ptr) {
+bool ReadColor(const Json& j, Color& out, ReadContext& ctx, const Pointer& ptr) {
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
         float c[4] = {0, 0, 0, 1};
@@ -152,7 +150,7 @@ bool ReadColor(const Json& j, Color& out, ReadContext& ctx, const std::string& p
         float c[4] = {0, 0, 0, 1};
         bool ok = true;
         for (std::size_t i = 0; i < j.size(); ++i) {
-            const std::string at = PointerAppend(ptr, i);
+            const Pointer at(ptr, i);
             if (!ReadFloat(j[i], c[i], ctx, at)) {
                 ok = false;
             } else if (c[i] < 0 || c[i] > 1) {
@@ -165,7 +163,7 @@ bool ReadColor(const Json& j, Color& out, ReadContext& ctx, const std::string& p
     return ctx.Fail(ptr, "expected a colour [r, g, b, a] or \"#RRGGBB[AA]\"");
 }
 
-bool ReadTemplateRef(const Json& j, TemplateRef& out, ReadContext& ctx, const std::string& ptr) {
+bool ReadTemplateRef(const Json& j, TemplateRef& out, ReadContext& ctx, const Pointer& ptr) {
     if (j.is_null()) {
         out.id.clear();
         return true;
@@ -177,7 +175,7 @@ bool ReadTemplateRef(const Json& j, TemplateRef& out, ReadContext& ctx, const st
 }
 
 bool ReadAssetId(const Json& j, std::type_index type, std::string& id,
-                 std::function<void(void*)> assign, ReadContext& ctx, const std::string& ptr) {
+                 std::function<void(void*)> assign, ReadContext& ctx, const Pointer& ptr) {
     if (j.is_null()) {
         id.clear();
         return true;
@@ -189,7 +187,7 @@ bool ReadAssetId(const Json& j, std::type_index type, std::string& id,
 }
 
 bool ReadObjectPath(const Json& j, bool (*isA)(const Component*), const std::type_info& type,
-                    GameObject*& target, ReadContext& ctx, const std::string& ptr) {
+                    GameObject*& target, ReadContext& ctx, const Pointer& ptr) {
     target = nullptr;
     if (j.is_null()) return true;
     if (!j.is_string()) return ctx.Fail(ptr, "expected an object path");

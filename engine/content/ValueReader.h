@@ -73,21 +73,21 @@ inline constexpr bool IS_SCENE_OBJECT_TYPE =
     std::is_base_of_v<Component, X> || std::is_base_of_v<ComponentInterface, X>;
 
 bool ReadInteger(const Json& j, long long lo, long long hi, long long& out, ReadContext& ctx,
-                 const std::string& ptr);
-bool ReadNumber(const Json& j, double limit, double& out, ReadContext& ctx, const std::string& ptr);
-bool CheckRules(double value, const FieldRules& rules, ReadContext& ctx, const std::string& ptr);
-bool ReadString(const Json& j, std::string& out, ReadContext& ctx, const std::string& ptr,
+                 const Pointer& ptr);
+bool ReadNumber(const Json& j, double limit, double& out, ReadContext& ctx, const Pointer& ptr);
+bool CheckRules(double value, const FieldRules& rules, ReadContext& ctx, const Pointer& ptr);
+bool ReadString(const Json& j, std::string& out, ReadContext& ctx, const Pointer& ptr,
                 const FieldRules& rules);
-bool ReadVec2(const Json& j, Vec2& out, ReadContext& ctx, const std::string& ptr);
-bool ReadVec3(const Json& j, Vec3& out, ReadContext& ctx, const std::string& ptr);
-bool ReadColor(const Json& j, Color& out, ReadContext& ctx, const std::string& ptr);
-bool ReadTemplateRef(const Json& j, TemplateRef& out, ReadContext& ctx, const std::string& ptr);
+bool ReadVec2(const Json& j, Vec2& out, ReadContext& ctx, const Pointer& ptr);
+bool ReadVec3(const Json& j, Vec3& out, ReadContext& ctx, const Pointer& ptr);
+bool ReadColor(const Json& j, Color& out, ReadContext& ctx, const Pointer& ptr);
+bool ReadTemplateRef(const Json& j, TemplateRef& out, ReadContext& ctx, const Pointer& ptr);
 // Reads an asset id (null or "" is no reference) and hands it to the context.
 bool ReadAssetId(const Json& j, std::type_index type, std::string& id,
-                 std::function<void(void*)> assign, ReadContext& ctx, const std::string& ptr);
+                 std::function<void(void*)> assign, ReadContext& ctx, const Pointer& ptr);
 // Reads an object path (null or "" is no reference) and returns the object it names.
 bool ReadObjectPath(const Json& j, bool (*isA)(const Component*), const std::type_info& type,
-                    GameObject*& target, ReadContext& ctx, const std::string& ptr);
+                    GameObject*& target, ReadContext& ctx, const Pointer& ptr);
 
 template <class X>
 bool IsA(const Component* c) {
@@ -95,7 +95,7 @@ bool IsA(const Component* c) {
 }
 
 template <class X>
-bool ReadObjectRef(const Json& j, X*& out, ReadContext& ctx, const std::string& ptr) {
+bool ReadObjectRef(const Json& j, X*& out, ReadContext& ctx, const Pointer& ptr) {
     bool (*isA)(const Component*) = nullptr;
     if constexpr (std::is_base_of_v<Component, X> || std::is_base_of_v<ComponentInterface, X>)
         isA = &IsA<X>;
@@ -114,7 +114,7 @@ bool ReadObjectRef(const Json& j, X*& out, ReadContext& ctx, const std::string& 
 }
 
 template <DescribedEnum E>
-bool ReadEnum(const Json& j, E& out, ReadContext& ctx, const std::string& ptr) {
+bool ReadEnum(const Json& j, E& out, ReadContext& ctx, const Pointer& ptr) {
     const EnumInfo<E>& info = DescribeEnum(E{});
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
@@ -145,7 +145,7 @@ bool ReadEnum(const Json& j, E& out, ReadContext& ctx, const std::string& ptr) {
 // Reads one authored value of any supported field type. Reports every problem to `ctx` and
 // returns false when the value was not (entirely) usable.
 template <class V>
-bool ReadValue(const Json& j, V& out, ReadContext& ctx, const std::string& ptr,
+bool ReadValue(const Json& j, V& out, ReadContext& ctx, const Pointer& ptr,
                const FieldRules& rules = {}) {
     if constexpr (std::is_same_v<V, bool>) {
         if (!j.is_boolean()) return ctx.Fail(ptr, "expected true or false");
@@ -221,10 +221,10 @@ bool ReadValue(const Json& j, V& out, ReadContext& ctx, const std::string& ptr,
         for (std::size_t i = 0; i < j.size(); ++i) {
             if constexpr (std::is_same_v<E, bool>) {
                 bool b = false;
-                ok = ReadValue(j[i], b, ctx, PointerAppend(ptr, i), elementRules) && ok;
+                ok = ReadValue(j[i], b, ctx, Pointer(ptr, i), elementRules) && ok;
                 out[i] = b;
             } else {
-                ok = ReadValue(j[i], out[i], ctx, PointerAppend(ptr, i), elementRules) && ok;
+                ok = ReadValue(j[i], out[i], ctx, Pointer(ptr, i), elementRules) && ok;
             }
         }
         return ok;

@@ -524,7 +524,7 @@ void DumpNode(const TemplateNode& n, std::ostringstream& out) {
         out << " [" << c.typeName << (c.type ? "" : "?") << " "
             << (c.enabled ? (*c.enabled ? "on" : "off") : "-");
         for (const auto& l : c.layers)
-            out << " (" << l.file << l.pointer << " " << static_cast<int>(l.scope) << " "
+            out << " (" << *l.file << *l.pointer << " " << static_cast<int>(l.scope) << " "
                 << l.anchorUp << l.own << l.first << " " << (l.fields ? l.fields->dump() : "")
                 << ")";
         out << "]";

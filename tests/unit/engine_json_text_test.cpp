@@ -12,6 +12,7 @@
 
 namespace json_text_test {
 
+using engine::content::IsPlainJson;
 using engine::content::Json;
 using engine::content::ParseJsonText;
 using engine::content::ReadPlainJson;
@@ -91,7 +92,11 @@ TEST(JsonText, ReadsPlainContentAsNlohmannDoes) {
         R"("just a string")",
         "42",
     };
-    for (const std::string& text : plain) ExpectAsNlohmann(text);
+    for (const std::string& text : plain) {
+        ExpectAsNlohmann(text);
+        Json scratch;
+        EXPECT_EQ(IsPlainJson(text), ReadPlainJson(text, scratch)) << text;
+    }
     // The usual text takes the quick road.
     Json out;
     EXPECT_TRUE(ReadPlainJson(plain[0], out));
@@ -110,6 +115,7 @@ TEST(JsonText, ReadsEveryShippedFileTheQuickWay) {
         text << in.rdbuf();
         Json quick;
         ASSERT_TRUE(ReadPlainJson(text.str(), quick)) << e.path();
+        EXPECT_TRUE(IsPlainJson(text.str())) << e.path();
         EXPECT_TRUE(Same(quick, Json::parse(text.str()))) << e.path();
         ++files;
     }
@@ -152,7 +158,10 @@ TEST(JsonText, LeavesEverythingElseToNlohmannWithItsMessages) {
     };
     for (const std::string& text : other) ExpectAsNlohmann(text);
     Json out;
-    for (const std::string& text : other) EXPECT_FALSE(ReadPlainJson(text, out)) << text;
+    for (const std::string& text : other) {
+        EXPECT_FALSE(ReadPlainJson(text, out)) << text;
+        EXPECT_FALSE(IsPlainJson(text)) << text;
+    }
 }
 
 TEST(JsonText, MutatedTextsReadAsNlohmannReadsThem) {
@@ -183,6 +192,14 @@ TEST(JsonText, MutatedTextsReadAsNlohmannReadsThem) {
             if (text.empty()) text = "[";
         }
         ExpectAsNlohmann(text);
+        // The check without values passes exactly the texts the quick reader reads, all of which
+        // nlohmann's parser accepts.
+        Json scratch;
+        const bool plain = IsPlainJson(text);
+        EXPECT_EQ(plain, ReadPlainJson(text, scratch)) << text;
+        if (plain) {
+            EXPECT_TRUE(Json::accept(text)) << text;
+        }
     }
 }
 

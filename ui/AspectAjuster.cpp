@@ -1,5 +1,10 @@
 #include "ui/AspectAjuster.h"
 
+#include <bit>
+#include <cstdint>
+
+#include "core/ComfortSettings.h"
+
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
@@ -11,10 +16,19 @@ void AspectAjuster::Awake() {
 }
 
 void AspectAjuster::LateUpdate() {
-    // The player may change the interface scale at any time (the settings popup).
-    Quarlow::UI::ApplyInterfaceScale(world());
-    const engine::Screen& screen = world().System<engine::Screen>();
-    if (screen.width() != checkedWidth_ || screen.height() != checkedHeight_) CheckAspectRatio();
+    if (!screen_) screen_ = &world().System<engine::Screen>();
+    // The player may change the interface scale at any time (the settings popup). A scale up to
+    // 100 % is the one number on the screen, so while that number stands there is nothing to do;
+    // a larger one also depends on the scene's screens and is worked out each time.
+    const int wanted = ComfortSettings::Current().interfaceScale;
+    if (wanted != appliedScale_ || wanted > 100 ||
+        std::bit_cast<std::uint32_t>(screen_->wantedInterfaceScale()) !=
+            std::bit_cast<std::uint32_t>(static_cast<float>(wanted) / 100.0f)) {
+        Quarlow::UI::ApplyInterfaceScale(world());
+        appliedScale_ = wanted;
+    }
+    if (screen_->width() != checkedWidth_ || screen_->height() != checkedHeight_)
+        CheckAspectRatio();
 }
 
 void AspectAjuster::CheckAspectRatio() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/Screen.h"
 #include "engine/WeakRef.h"
 #include "engine/ui/RectTransform.h"
 
@@ -18,6 +19,9 @@ public:
     void CheckAspectRatio();
 
 private:
+    engine::Screen* screen_ = nullptr;
+    // The scale last handed to the screen; 0 before the first.
+    int appliedScale_ = 0;
     int checkedWidth_ = 0;
     int checkedHeight_ = 0;
 };

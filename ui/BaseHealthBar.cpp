@@ -1,7 +1,6 @@
 #include "ui/BaseHealthBar.h"
 
 #include <algorithm>
-
 #include <string>
 
 #include "battle/Tower.h"
@@ -17,8 +16,18 @@ void BaseHealthBar::Update() {
     if (engine::Image* bar = healthBarImage.Get())
         bar->SetFillAmount(
             s.MaxHealth > 0 ? static_cast<float>(health) / static_cast<float>(s.MaxHealth) : 0.0f);
-    if (engine::Text* text = healthText.Get())
-        text->text = std::to_string(health) + "/" + std::to_string(s.MaxHealth);
+    engine::Text* text = healthText.Get();
+    if (!text) return;
+    // The text changes far less often than it is looked at; build it only when its numbers did
+    // (or something else wrote over it).
+    if (text != shownOn_ || health != shownHealth_ || s.MaxHealth != shownMaxHealth_ ||
+        text->text != shown_) {
+        shown_ = std::to_string(health) + "/" + std::to_string(s.MaxHealth);
+        text->text = shown_;
+        shownOn_ = text;
+        shownHealth_ = health;
+        shownMaxHealth_ = s.MaxHealth;
+    }
 }
 
 }  // namespace Quarlow::UI

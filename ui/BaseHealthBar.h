@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/Behaviour.h"
 #include "engine/WeakRef.h"
 #include "engine/ui/Widgets.h"
@@ -10,7 +12,7 @@ class Tower;
 
 namespace Quarlow::UI {
 
-// The tower's health, redrawn every frame.
+// The tower's health, looked at every frame.
 class BaseHealthBar : public engine::Behaviour {
 public:
     engine::WeakRef<engine::Image> healthBarImage;
@@ -18,6 +20,12 @@ public:
     engine::WeakRef<engine::Text> healthText;
 
     void Update() override;
+
+private:
+    const engine::Text* shownOn_ = nullptr;
+    int shownHealth_ = 0;
+    int shownMaxHealth_ = 0;
+    std::string shown_;
 };
 
 }  // namespace Quarlow::UI

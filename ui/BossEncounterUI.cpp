@@ -27,8 +27,17 @@ bool BossEncounterUI::IsShowing() const {
 
 void BossEncounterUI::Update() {
     if (!waiting_) return;
-    if (NewMonsterEncounterUI* other = NewMonsterBanner(); other && other->isShowing) return;
+    // While the one banner there is stays on show the boss goes on waiting; only then is the
+    // world not searched every frame.
+    if (const NewMonsterEncounterUI* seen = waitingFor_.Get();
+        seen && seen->isShowing && seen->isActiveAndEnabled() &&
+        NewMonsterEncounterUI::EnabledCount() == 1)
+        return;
+    NewMonsterEncounterUI* other = NewMonsterBanner();
+    waitingFor_ = other;
+    if (other && other->isShowing) return;
     waiting_ = false;
+    waitingFor_.Reset();
     Show(waitingBoss_);
 }
 
@@ -36,6 +45,7 @@ void BossEncounterUI::OnEvent(BossEncounterUIEvent eventType) {
     if (NewMonsterEncounterUI* other = NewMonsterBanner(); other && other->isShowing) {
         waiting_ = true;
         waitingBoss_ = eventType.Boss;
+        waitingFor_ = other;
         return;
     }
     Show(eventType.Boss);

@@ -9,6 +9,8 @@
 
 namespace Quarlow::UI {
 
+class NewMonsterEncounterUI;
+
 // The banner that introduces the boss for 2 s of game time. The two banners take turns: a boss
 // that arrives while the new-monster banner is on show waits for it to end, and new kinds met
 // while the boss is on show wait for the boss banner to go.
@@ -33,6 +35,8 @@ private:
 
     bool waiting_ = false;
     const TowerDefense::MonsterData* waitingBoss_ = nullptr;
+    // The banner the boss waits for, as last found.
+    engine::WeakRef<NewMonsterEncounterUI> waitingFor_;
 };
 
 }  // namespace Quarlow::UI

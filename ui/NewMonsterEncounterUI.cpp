@@ -9,11 +9,15 @@
 
 namespace Quarlow::UI {
 
+thread_local int NewMonsterEncounterUI::enabledCount_ = 0;
+
 void NewMonsterEncounterUI::OnEnable() {
+    ++enabledCount_;
     EventRegister::EventStart<NewMonsterUIEvent>(this);
 }
 
 void NewMonsterEncounterUI::OnDisable() {
+    --enabledCount_;
     EventRegister::EventStop<NewMonsterUIEvent>(this);
 }
 

@@ -34,8 +34,12 @@ public:
     void OnEvent(NewMonsterUIEvent eventType) override;
     // The oldest waiting kind, unless a banner is on show.
     void ShowWaiting() { ShowNext(); }
+    // How many banners of this thread's game are enabled now: with just one, a banner found once
+    // is the one a search would find while it stays enabled.
+    static int EnabledCount() { return enabledCount_; }
 
 private:
+    static thread_local int enabledCount_;
     void ShowNext();
     void SlideEnded();
 };

@@ -14,7 +14,9 @@ void ScreenShot::Update() {
         ++index;
         Capture();
     }
-    const engine::Keyboard& keys = world().System<engine::Keyboard>();
+    if (!keys_) keys_ = &world().System<engine::Keyboard>();
+    const engine::Keyboard& keys = *keys_;
+    if (!keys.AnyKeyDown()) return;
     if (keys.GetKeyDown(captureKey)) {
         ++index;
         Capture();

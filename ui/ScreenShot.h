@@ -4,6 +4,10 @@
 
 #include "engine/Behaviour.h"
 
+namespace engine {
+class Keyboard;
+}  // namespace engine
+
 // The test tool that photographs the screen: its key writes the next numbered picture into the
 // persistent data directory, P starts the numbering again.
 class ScreenShot : public engine::Behaviour {
@@ -20,4 +24,8 @@ public:
     void Capture();
     // The file a picture with this number is written to.
     std::string FileName(int number) const;
+
+private:
+    // The world's keyboard, looked up once: it lives as long as the world.
+    const engine::Keyboard* keys_ = nullptr;
 };

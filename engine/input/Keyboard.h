@@ -19,6 +19,8 @@ public:
     bool GetKeyDown(std::string_view keyName) const {
         return down_.find(std::string(keyName)) != down_.end();
     }
+    // Most frames nothing went down; a test tool that polls can stop here.
+    bool AnyKeyDown() const { return !down_.empty(); }
     void EndOfFrame() override { down_.clear(); }
 
 private:

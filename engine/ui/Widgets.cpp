@@ -1,7 +1,10 @@
 #include "engine/ui/Widgets.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
+#include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/RectTransform.h"
 
@@ -35,25 +38,78 @@ float Slider::normalizedValue() const {
     return maxValue == minValue ? 0 : (value_ - minValue) / (maxValue - minValue);
 }
 
+namespace {
+// Where a child of a row or a column is held; its offset along the axis is the cursor.
+constexpr Vec2 RowAnchor{0, 0.5f}, ColumnAnchor{0.5f, 1};
+
+// Bit for bit, so that a -0 written over our 0 (or a NaN) counts as a change.
+bool Same(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool Same(Vec2 a, Vec2 b) {
+    return Same(a.x, b.x) && Same(a.y, b.y);
+}
+}  // namespace
+
 void LayoutGroup::Arrange() {
+    placed_.clear();
     float cursor = paddingStart;
     for (const auto& child : gameObject()->children()) {
-        if (!child->activeSelf()) continue;
-        auto* r = child->GetComponent<RectTransform>();
-        if (!r) continue;
-        Vec2 s = r->sizeDelta;
-        if (axis == LayoutAxis::Horizontal) {
-            r->anchorMin = r->anchorMax = {0, 0.5f};
-            r->pivot = {0, 0.5f};
-            r->anchoredPosition = {cursor, 0};
-            cursor += s.x + spacing;
-        } else {
-            r->anchorMin = r->anchorMax = {0.5f, 1};
-            r->pivot = {0.5f, 1};
-            r->anchoredPosition = {0, -cursor};
-            cursor += s.y + spacing;
+        Placed p{child->Handle(), child->changeCount(), child->activeSelf(), nullptr, {}, {}};
+        auto* r = p.active ? child->GetComponent<RectTransform>() : nullptr;
+        p.rect = r;
+        if (r) {
+            Vec2 s = r->sizeDelta;
+            p.size = s;
+            if (axis == LayoutAxis::Horizontal) {
+                r->anchorMin = r->anchorMax = RowAnchor;
+                r->pivot = RowAnchor;
+                r->anchoredPosition = {cursor, 0};
+                cursor += s.x + spacing;
+            } else {
+                r->anchorMin = r->anchorMax = ColumnAnchor;
+                r->pivot = ColumnAnchor;
+                r->anchoredPosition = {0, -cursor};
+                cursor += s.y + spacing;
+            }
+            p.position = r->anchoredPosition;
         }
+        placed_.push_back(std::move(p));
     }
+    arranged_ = true;
+    placedAxis_ = axis;
+    placedSpacing_ = spacing;
+    placedPadding_ = paddingStart;
+}
+
+bool LayoutGroup::Unchanged() const {
+    if (!arranged_ || axis != placedAxis_ || !Same(spacing, placedSpacing_) ||
+        !Same(paddingStart, placedPadding_))
+        return false;
+    const auto& children = gameObject()->children();
+    if (children.size() != placed_.size()) return false;
+    const Vec2 anchor = axis == LayoutAxis::Horizontal ? RowAnchor : ColumnAnchor;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const GameObject& child = *children[i];
+        const Placed& p = placed_[i];
+        if (child.Handle() != p.child || child.changeCount() != p.changes ||
+            child.activeSelf() != p.active)
+            return false;
+        // The same change count means the same component list, so a child that had no widget
+        // still has none.
+        if (!p.active || !p.rect) continue;
+        // A widget destroyed a moment ago is still listed; the next search would pass it by.
+        const RectTransform& r = *p.rect;
+        if (r.IsDestroyed() || !Same(r.sizeDelta, p.size) ||
+            !Same(r.anchoredPosition, p.position) || !Same(r.anchorMin, anchor) ||
+            !Same(r.anchorMax, anchor) || !Same(r.pivot, anchor))
+            return false;
+    }
+    return true;
+}
+
+void LayoutGroup::LateUpdate() {
+    if (!Unchanged()) Arrange();
 }
 
 Button* UiQuery::FindButton(const std::string& objectName) {

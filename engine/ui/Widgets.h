@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,7 +108,27 @@ public:
     float paddingStart = 0;
 
     void Arrange();
-    void LateUpdate() override { Arrange(); }
+    // Arranges again only when something it reads or writes has changed since it last did: a
+    // child added, removed, shown or hidden, a size, the spacing, or a placement moved by others.
+    void LateUpdate() override;
+
+private:
+    // What Arrange read of one child and what it wrote there.
+    struct Placed {
+        std::shared_ptr<ObjectHandle> child;  // held, so that a later child cannot share it
+        std::uint32_t changes;
+        bool active;
+        RectTransform* rect;
+        Vec2 size;
+        Vec2 position;
+    };
+    bool Unchanged() const;
+
+    std::vector<Placed> placed_;
+    bool arranged_ = false;
+    LayoutAxis placedAxis_ = LayoutAxis::Horizontal;
+    float placedSpacing_ = 0;
+    float placedPadding_ = 0;
 };
 
 // Finds widgets in the current world: how tests and headless play press buttons by name.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -107,6 +110,90 @@ TEST(EngineUi, LayoutGroupPlacesActiveChildrenInOrder) {
     float rowLeft = row->rect().x;
     EXPECT_FLOAT_EQ(items[0]->rect().x - rowLeft, 5);
     EXPECT_FLOAT_EQ(items[2]->rect().x - rowLeft, 65);
+}
+
+// A layout arranges only when something it reads or writes changed; each of these changes,
+// made between two frames, must show in the next frame's placement.
+TEST(EngineUi, LayoutGroupFollowsEveryChangeOfItsChildren) {
+    struct Row {
+        RectTransform* row;
+        engine::LayoutGroup* layout;
+        std::vector<GameObject*> items;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Row&)> change;
+    };
+    const Case cases[] = {
+        {"a child grows",
+         [](Row& r) { r.items[0]->GetComponent<RectTransform>()->sizeDelta.x = 90; }},
+        {"a child is hidden", [](Row& r) { r.items[0]->SetActive(false); }},
+        {"a hidden child is shown", [](Row& r) { r.items[2]->SetActive(true); }},
+        {"a child is added",
+         [](Row& r) {
+             RectTransform* w = Widget("late", r.row->gameObject());
+             w->sizeDelta = {30, 30};
+         }},
+        {"a child is destroyed", [](Row& r) { engine::Destroy(r.items[0]); }},
+        {"a child moves to another parent",
+         [](Row& r) { r.items[0]->transform().SetParent(nullptr); }},
+        {"a child without a widget gains one",
+         [](Row& r) {
+             r.items[3]->AddComponent<RectTransform>()->sizeDelta = {20, 20};
+         }},
+        {"a child's widget is destroyed",
+         [](Row& r) { engine::Destroy(r.items[0]->GetComponent<RectTransform>()); }},
+        {"someone moves a child",
+         [](Row& r) {
+             r.items[1]->GetComponent<RectTransform>()->anchoredPosition = {400, 7};
+         }},
+        {"someone re-anchors a child",
+         [](Row& r) {
+             auto* w = r.items[1]->GetComponent<RectTransform>();
+             w->anchorMin = w->anchorMax = w->pivot = {1, 1};
+         }},
+        {"the spacing changes", [](Row& r) { r.layout->spacing = 25; }},
+        {"the padding changes", [](Row& r) { r.layout->paddingStart = 0; }},
+        {"the axis changes", [](Row& r) { r.layout->axis = engine::LayoutAxis::Vertical; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        Row r;
+        r.row = Widget("row", nullptr);
+        r.row->sizeDelta = {1000, 1000};
+        r.layout = r.row->gameObject()->AddComponent<engine::LayoutGroup>();
+        r.layout->spacing = 10;
+        r.layout->paddingStart = 5;
+        for (int i = 0; i < 3; ++i) {
+            RectTransform* w = Widget("item", r.row->gameObject());
+            w->sizeDelta = {50.0f + 10.0f * static_cast<float>(i), 40};
+            r.items.push_back(w->gameObject());
+        }
+        r.items[2]->SetActive(false);
+        r.items.push_back(GameObject::Create("plain", r.row->gameObject()));
+        world.Frame(0.02f);
+        c.change(r);
+        world.Frame(0.02f);
+
+        // Where every shown widget must be: one after the other from the padding, in child order.
+        const bool rows = r.layout->axis == engine::LayoutAxis::Horizontal;
+        const engine::Vec2 anchor = rows ? engine::Vec2{0, 0.5f} : engine::Vec2{0.5f, 1};
+        float cursor = r.layout->paddingStart;
+        int placed = 0;
+        for (const auto& child : r.row->gameObject()->children()) {
+            auto* w = child->GetComponent<RectTransform>();
+            if (!child->activeSelf() || !w) continue;
+            ++placed;
+            EXPECT_EQ(w->anchorMin, anchor) << child->name();
+            EXPECT_EQ(w->anchorMax, anchor) << child->name();
+            EXPECT_EQ(w->pivot, anchor) << child->name();
+            const engine::Vec2 at = rows ? engine::Vec2{cursor, 0} : engine::Vec2{0, -cursor};
+            EXPECT_EQ(w->anchoredPosition, at) << child->name();
+            cursor += (rows ? w->sizeDelta.x : w->sizeDelta.y) + r.layout->spacing;
+        }
+        EXPECT_GT(placed, 0);
+    }
 }
 
 TEST(EngineUi, CanvasScaleFollowsItsMatchFactor) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,6 +228,47 @@ TEST_F(NewMonsterBanner, TakesTurnsWithTheBossBanner) {
     EXPECT_EQ(banner->monsterName->text, "Bat");
 }
 
+// A waiting boss keeps looking for the banner it waits for: one that goes away while on show no
+// longer holds it back.
+TEST_F(NewMonsterBanner, AWaitingBossShowsOnceTheBannerGoesAway) {
+    struct Case {
+        const char* what;
+        std::function<void(NewMonsterEncounterUI&)> away;
+    };
+    const Case cases[] = {
+        {"switched off", [](NewMonsterEncounterUI& b) { b.gameObject()->SetActive(false); }},
+        {"disabled", [](NewMonsterEncounterUI& b) { b.SetEnabled(false); }},
+        {"destroyed", [](NewMonsterEncounterUI& b) { engine::Destroy(b.gameObject()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* boss = Widget<BossEncounterUI>("BossBanner");
+        auto* bossPanel = GameObject::Create("Panel", boss->gameObject());
+        bossPanel->SetActive(false);
+        boss->bossUIObject = bossPanel;
+        auto* shown = Widget<NewMonsterEncounterUI>("Banner");
+        auto* shownPanel = GameObject::Create("Panel", shown->gameObject());
+        shownPanel->AddComponent<engine::RectTransform>();
+        shown->newMonsterUIObject = shownPanel;
+        // The fixture's banner steps aside so that this one is the banner there is.
+        banner->SetEnabled(false);
+        NewMonsterUIEvent::Trigger(&goblin);
+        ASSERT_TRUE(shown->isShowing);
+        BossEncounterUIEvent::Trigger(&orc);
+        Frames(3);
+        EXPECT_FALSE(bossPanel->activeSelf());
+
+        engine::WeakRef<NewMonsterEncounterUI> kept(shown);
+        c.away(*shown);
+        Frames(1);
+        EXPECT_TRUE(bossPanel->activeSelf());
+        engine::Destroy(boss->gameObject());
+        if (NewMonsterEncounterUI* left = kept.Get()) engine::Destroy(left->gameObject());
+        banner->SetEnabled(true);
+        Frames(1);
+    }
+}
+
 TEST_F(HudTest, WaveBarFillsTowardTheBossAndPulsesItsIconOnce) {
     auto* bar = Widget<WaveBarUI>("WaveBar");
     bar->timerBar = Widget<engine::Image>("Fill", bar->gameObject());
@@ -362,6 +404,35 @@ TEST_F(TowerHud, TowerBarsShowHealthLevelAndExp) {
     UpdateEXPUIEvent::Trigger();
     EXPECT_EQ(exp->levelText->text, "3");
     EXPECT_FLOAT_EQ(exp->expBar->fillAmount, 50.0f / CommonFunction::GetRequiredEXP(2));
+}
+
+// The health text is rebuilt only when what it shows changed; every such change must show.
+TEST_F(TowerHud, TheHealthTextFollowsEveryChange) {
+    auto* health = Widget<BaseHealthBar>("TowerHealth");
+    health->baseTower = tower;
+    health->healthText = Widget<engine::Text>("Text", health->gameObject());
+    Frames(1);
+    ASSERT_EQ(health->healthText->text, "200/200");
+
+    tower->Attacked(30);
+    Frames(1);
+    EXPECT_EQ(health->healthText->text, "170/200");
+
+    Stats more = tower->TowerStats();
+    more.MaxHealth = 260;
+    tower->CopyTowerStats(more);
+    Frames(1);
+    EXPECT_EQ(health->healthText->text, std::to_string(tower->TowerStats().Health) + "/260");
+
+    // Something else wrote over it: the bar puts its numbers back.
+    health->healthText->text = "?";
+    Frames(1);
+    EXPECT_EQ(health->healthText->text, std::to_string(tower->TowerStats().Health) + "/260");
+
+    // A new text widget gets the numbers at once, though they did not change.
+    health->healthText = Widget<engine::Text>("Other", health->gameObject());
+    Frames(1);
+    EXPECT_EQ(health->healthText->text, std::to_string(tower->TowerStats().Health) + "/260");
 }
 
 TEST_F(TowerHud, TheFallenTowersBarReadsZeroNotBelow) {

@@ -103,8 +103,15 @@ int main(int argc, char** argv) {
     int firstLevel = 1, lastLevel = 10, seeds = 4, campaignSeeds = 100, runs = 3;
     std::string only;
     int workers = static_cast<int>(std::thread::hardware_concurrency());
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h" || i + 1 >= argc) {
+            // A mistyped or valueless flag must not start the whole bench on every core.
+            std::fprintf(arg == "--help" || arg == "-h" ? stdout : stderr,
+                         "usage: brindle_bench_balance [--levels 1-10] [--seeds N] [--workers W] "
+                         "[--campaign-seeds N] [--runs R] [--only ratios|campaign]\n");
+            return arg == "--help" || arg == "-h" ? 0 : 2;
+        }
         if (arg == "--levels") {
             std::sscanf(argv[i + 1], "%d-%d", &firstLevel, &lastLevel);
         } else if (arg == "--seeds") {
@@ -117,6 +124,10 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[i + 1]));
         } else if (arg == "--only") {
             only = argv[i + 1];
+        } else {
+            std::fprintf(stderr, "brindle_bench_balance: unknown option %s (see --help)\n",
+                         arg.c_str());
+            return 2;
         }
     }
     if (only != "campaign") RunRatios(firstLevel, lastLevel, seeds, workers, runs);

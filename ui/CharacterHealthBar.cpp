@@ -33,6 +33,12 @@ bool CharacterHealthBar::IsLentTo(const TowerDefense::SubTower* owner) const {
 
 thread_local bool CharacterHealthBar::following_ = true;
 
+// Defined beside the variable: a store through another library's reference to a thread-local of
+// this one reads as a store through a null pointer to the undefined-behaviour checker.
+void CharacterHealthBar::SetFollowing(bool following) {
+    following_ = following;
+}
+
 void CharacterHealthBar::MoveToWorldPoint(engine::Vec3 world) {
     if (!following_) return;
     PlaceAtWorldPoint(gameObject(), world);

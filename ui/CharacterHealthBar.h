@@ -54,7 +54,7 @@ public:
 
     // Whether bars on this thread follow their owners across the canvas. A run whose frames are
     // never shown (a balance sweep) turns it off: a bar's place is read by nothing but the screen.
-    static void SetFollowing(bool following) { following_ = following; }
+    static void SetFollowing(bool following);
 
 private:
     static thread_local bool following_;

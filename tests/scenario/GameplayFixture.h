@@ -6,6 +6,7 @@
 // player is a fresh record in memory.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,10 +60,18 @@ protected:
     }
 
     void SetUp() override {
-        saveDir_ = std::filesystem::temp_directory_path() /
-                   ("brindle-gameplay-" +
-                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        // A folder of its own: test processes run side by side, and under the address
+        // sanitizer every process hands out the same heap addresses, so neither the fixture's
+        // address nor the time makes a name no other process is using.
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brindle-gameplay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            ADD_FAILURE() << "cannot make a temporary save folder";
+            pattern = (std::filesystem::temp_directory_path() /
+                       ("brindle-gameplay-" + std::to_string(::getpid())))
+                          .string();
+        }
+        saveDir_ = pattern;
         session_ = std::make_unique<brindle_app::GameSession>(
             brindle_app::SessionOptions{7, saveDir_.string()});
         backend_ = std::make_unique<engine::HeadlessBackend>(world(), FRAME_TIME);

@@ -31,6 +31,7 @@
 #include "progress/FileHandler.h"
 #include "progress/SaveGameManager.h"
 #include "scenario/GameplayFixture.h"
+#include "scenario/ShippedSettings.h"
 #include "services/BuildSettings.h"
 #include "support/MenuPath.h"
 #include "ui/CharacterHealthBar.h"
@@ -92,13 +93,7 @@ protected:
         return t ? t->text : "<none>";
     }
 
-    static BuildSettings Shipped() {
-        std::string error;
-        auto settings = BuildSettings::LoadFile(BRINDLE_DATA_DIR "/settings/build.json", &error);
-        EXPECT_TRUE(settings) << error;
-        return settings ? *settings : BuildSettings{};
-    }
-    BuildSettings::ScopedOverride settings_{Shipped()};
+    BuildSettings::ScopedOverride settings_{ShippedBuildSettings()};
 };
 
 // Screen fractions: where a rectangle shows, whatever the canvas' laid-out size.

@@ -6,6 +6,7 @@
 
 #include "GameplayFixture.h"
 #include "match/LevelData.h"
+#include "scenario/ShippedSettings.h"
 #include "services/BuildSettings.h"
 
 namespace {
@@ -56,13 +57,7 @@ void PrintTo(const EnergyCase& c, std::ostream* os) {
 class GameSessionEnergyTest : public GameplayFixture,
                               public ::testing::WithParamInterface<EnergyCase> {
 protected:
-    static BuildSettings Shipped() {
-        std::string error;
-        auto settings = BuildSettings::LoadFile(BRINDLE_DATA_DIR "/settings/build.json", &error);
-        EXPECT_TRUE(settings) << error;
-        return settings ? *settings : BuildSettings{};
-    }
-    BuildSettings::ScopedOverride settings_{Shipped()};
+    BuildSettings::ScopedOverride settings_{ShippedBuildSettings()};
 };
 
 TEST_P(GameSessionEnergyTest, AMatchTakesItsEnergyOnlyWhenItStarts) {

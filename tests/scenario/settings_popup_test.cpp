@@ -32,6 +32,7 @@
 #include "progress/FileHandler.h"
 #include "progress/SaveGameManager.h"
 #include "scenario/GameplayFixture.h"
+#include "scenario/ShippedSettings.h"
 #include "services/AudioManager.h"
 #include "services/BuildSettings.h"
 #include "services/VibrationManager.h"
@@ -108,14 +109,8 @@ protected:
     }
     void PressKey(const std::string& key) { world().System<engine::Keyboard>().Press(key); }
 
-    static BuildSettings Shipped() {
-        std::string error;
-        auto settings = BuildSettings::LoadFile(BRINDLE_DATA_DIR "/settings/build.json", &error);
-        EXPECT_TRUE(settings) << error;
-        return settings ? *settings : BuildSettings{};
-    }
     // The save file is keyed by the shipped version.
-    BuildSettings::ScopedOverride settings_{Shipped()};
+    BuildSettings::ScopedOverride settings_{ShippedBuildSettings()};
     bool debugBefore_ = DebugTools::Enabled();
     bool vibrationBefore_ = VibrationManager::IsVibration;
 };

@@ -22,6 +22,7 @@
 #include "engine/content/Schema.h"
 #include "progress/SaveGameManager.h"
 #include "scenario/GameplayFixture.h"
+#include "scenario/ShippedSettings.h"
 #include "services/Analytics.h"
 #include "services/BuildSettings.h"
 #include "services/CloudServices.h"
@@ -49,8 +50,9 @@ class StartupSceneTest : public GameplayFixture {
 protected:
     void SetUp() override {
         GameplayFixture::SetUp();
-        // The version check goes nowhere: nothing listens on this machine's port 9.
-        BuildSettings settings = *BuildSettings::Current();
+        // The shipped settings, whatever folder the test runs in, so that saves are written
+        // with the shipped key; the version check goes nowhere: nothing listens on port 9.
+        BuildSettings settings = ShippedBuildSettings();
         settings.WEB_HOMEPAGE_ADDRESS = "http://127.0.0.1:9/";
         settings.StartupServiceTimeoutSeconds = 1;
         settings_.emplace(settings);

@@ -11,6 +11,7 @@
 #include "GameplayFixture.h"
 #include "engine/GameObject.h"
 #include "progress/SaveGameManager.h"
+#include "scenario/ShippedSettings.h"
 #include "services/BuildSettings.h"
 #include "services/CloudServices.h"
 #include "startup/AppleManager.h"
@@ -22,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace Quarlow::TowerDefense;
-
-BuildSettings Shipped() {
-    std::string error;
-    auto settings = BuildSettings::LoadFile(BRINDLE_DATA_DIR "/settings/build.json", &error);
-    EXPECT_TRUE(settings) << error;
-    return settings ? *settings : BuildSettings{};
-}
 
 struct SignInCase {
     std::string name;
@@ -45,7 +39,7 @@ void PrintTo(const SignInCase& c, std::ostream* os) {
 class SignInTest : public gameplay_fixture::GameplayFixture,
                    public ::testing::WithParamInterface<SignInCase> {
 protected:
-    BuildSettings::ScopedOverride settings_{Shipped()};
+    BuildSettings::ScopedOverride settings_{ShippedBuildSettings()};
 };
 
 TEST_P(SignInTest, EveryPathLoadsTheSaveAndReportsReadyOnce) {

@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "scenario/GameplayFixture.h"
+#include "scenario/ShippedSettings.h"
 #include "services/BuildSettings.h"
 #include "ui/PopupManager.h"
 #include "ui/TutorialItemUI.h"
@@ -38,8 +39,9 @@ class TutorialTest : public GameplayFixture {
 protected:
     void SetUp() override {
         GameplayFixture::SetUp();
-        // Start-up's version check goes nowhere: nothing listens on this machine's port 9.
-        BuildSettings settings = *BuildSettings::Current();
+        // The shipped settings, so that saves are written with the shipped key; start-up's
+        // version check goes nowhere: nothing listens on this machine's port 9.
+        BuildSettings settings = ShippedBuildSettings();
         settings.WEB_HOMEPAGE_ADDRESS = "http://127.0.0.1:9/";
         settings.StartupServiceTimeoutSeconds = 1;
         settings_.emplace(settings);

@@ -6,10 +6,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/GameObject.h"
+#include "engine/World.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/content/LayoutRule.h"
 #include "engine/ui/LayoutCheck.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "ui/GameContent.h"
 
 using engine::content::ContentDatabase;
@@ -202,6 +206,52 @@ TEST(LayoutRule, TheReplayButtonShowsEachOfItsTextsInsideItAtFullSize) {
         EXPECT_LE(fontSize * engine::TEXT_LINE_HEIGHT, labelSize[1].get<float>());
         for (const char* shown : {"Save replay", "Replay saved", "Not saved"})
             EXPECT_LE(engine::EstimateTextWidth(shown, fontSize), labelWidth) << shown;
+    }
+}
+
+// A popup's row of buttons hides some of them (no ad to offer, no next level, signed in or out,
+// the settings in the menu): the ones left stand centred under the popup's title, whatever is
+// hidden.
+TEST(LayoutRule, AButtonRowStaysCentredWhicheverOfItsButtonsAreHidden) {
+    struct Case {
+        const char* templateId;
+        const char* row;
+    };
+    const Case cases[] = {{"ui/popups/victory_body", "Buttons"},
+                          {"ui/popups/lose_body", "Buttons"},
+                          {"ui/popups/setting", "Buttons"}};
+    RegisterGameContent();
+    ContentDatabase db;
+    db.LoadDirectory(BRINDLE_DATA_DIR);
+    engine::World world;
+    engine::GameObject* holder = engine::GameObject::Create("Holder");
+    holder->SetActive(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templateId);
+        engine::GameObject* popup = db.Instantiate(c.templateId, holder);
+        ASSERT_TRUE(popup);
+        engine::GameObject* row = nullptr;
+        for (const auto& child : popup->children())
+            if (child->name() == c.row) row = child.get();
+        ASSERT_TRUE(row);
+        auto* layout = row->GetComponent<engine::LayoutGroup>();
+        ASSERT_TRUE(layout) << "the row is not arranged";
+        const auto& buttons = row->children();
+        const float middle = popup->GetComponent<engine::RectTransform>()->rect().center().x;
+        for (unsigned shown = 1; shown < (1u << buttons.size()); ++shown) {
+            std::string names;
+            float left = 1e9f, right = -1e9f;
+            for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->SetActive(shown >> i & 1);
+            layout->Arrange();
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                if (!(shown >> i & 1)) continue;
+                const engine::Rect r = buttons[i]->GetComponent<engine::RectTransform>()->rect();
+                left = std::min(left, r.x);
+                right = std::max(right, r.x + r.width);
+                names += buttons[i]->name() + " ";
+            }
+            EXPECT_NEAR((left + right) / 2, middle, 0.5f) << "shown: " << names;
+        }
     }
 }
 

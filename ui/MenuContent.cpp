@@ -4,8 +4,6 @@
 
 #include "core/StaticValue.h"
 #include "engine/Figure.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentDatabase.h"
@@ -16,6 +14,7 @@
 #include "ui/CampaignLevelItem.h"
 #include "ui/CampaignPopup.h"
 #include "ui/CampaignStarItem.h"
+#include "ui/ContentScene.h"
 #include "ui/EndlessModeLockedPopup.h"
 #include "ui/LoadingUI.h"
 #include "ui/MainMenuTab.h"
@@ -178,16 +177,7 @@ void RegisterMenuContent() {
 
 void MainMenuScene::Register(engine::SceneManager& scenes,
                              const engine::content::ContentDatabase* db) {
-    const std::string name(TowerDefense::STATIC_VALUE::MAINMENU_SCENE);
-    scenes.RegisterBuilder(name, [name, db](engine::Scene& scene) {
-        const engine::content::ContentDatabase* content =
-            db ? db : engine::content::ContentDatabase::Current();
-        if (!content) {
-            engine::Log::Error("No content is loaded; the scene " + name + " stays empty");
-            return;
-        }
-        content->BuildScene(name, scene);
-    });
+    RegisterContentScene(scenes, std::string(TowerDefense::STATIC_VALUE::MAINMENU_SCENE), db);
 }
 
 }  // namespace Quarlow::UI

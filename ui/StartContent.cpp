@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentDatabase.h"
@@ -14,6 +12,7 @@
 #include "startup/StartSceneManager.h"
 #include "startup/UpdateOffer.h"
 #include "startup/VersionChecker.h"
+#include "ui/ContentScene.h"
 #include "ui/NewVersionPopup.h"
 #include "ui/PopupManager.h"
 
@@ -72,16 +71,7 @@ void RegisterStartContent() {
 void StartScene::Register(engine::SceneManager& scenes,
                           const engine::content::ContentDatabase* db) {
     UpdateOffer::Open = OpenUpdateOffer;
-    const std::string name(NAME);
-    scenes.RegisterBuilder(name, [name, db](engine::Scene& scene) {
-        const engine::content::ContentDatabase* content =
-            db ? db : engine::content::ContentDatabase::Current();
-        if (!content) {
-            engine::Log::Error("No content is loaded; the scene " + name + " stays empty");
-            return;
-        }
-        content->BuildScene(name, scene);
-    });
+    RegisterContentScene(scenes, std::string(NAME), db);
 }
 
 }  // namespace Quarlow::UI

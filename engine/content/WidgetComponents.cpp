@@ -31,6 +31,12 @@ const content::EnumInfo<LayoutAxis>& DescribeEnum(LayoutAxis) {
     return info;
 }
 
+const content::EnumInfo<LayoutAlign>& DescribeEnum(LayoutAlign) {
+    static const content::EnumInfo<LayoutAlign> info{
+        "LayoutAlign", {{"Start", LayoutAlign::Start}, {"Center", LayoutAlign::Center}}};
+    return info;
+}
+
 void Describe(content::Schema<RectTransform>& s) {
     s.Field("anchorMin", &RectTransform::anchorMin);
     s.Field("anchorMax", &RectTransform::anchorMax);
@@ -81,6 +87,7 @@ void Describe(content::Schema<ScrollList>& s) {
 
 void Describe(content::Schema<LayoutGroup>& s) {
     s.Field("axis", &LayoutGroup::axis);
+    s.Field("align", &LayoutGroup::align);
     s.Field("spacing", &LayoutGroup::spacing);
     s.Field("paddingStart", &LayoutGroup::paddingStart);
 }

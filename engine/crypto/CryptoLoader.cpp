@@ -10,9 +10,10 @@
 #include <openssl/evp.h>
 #pragma GCC visibility pop
 
-#include <dlfcn.h>
-
+#include <array>
 #include <cstring>
+
+#include "engine/SharedLibrary.h"
 
 namespace {
 
@@ -31,35 +32,27 @@ struct Crypto {
     unsigned long (*get_error)();
     void (*clear_error)();
     void (*error_string_n)(unsigned long, char*, size_t);
+
+    auto Symbols() {
+        return std::to_array<engine::LibrarySymbol>({
+            {"EVP_CIPHER_CTX_new", cipher_ctx_new},
+            {"EVP_CIPHER_CTX_free", cipher_ctx_free},
+            {"EVP_CIPHER_CTX_set_padding", cipher_ctx_set_padding},
+            {"EVP_CipherInit_ex", cipher_init_ex},
+            {"EVP_CipherUpdate", cipher_update},
+            {"EVP_CipherFinal_ex", cipher_final_ex},
+            {"EVP_aes_256_cbc", aes_256_cbc},
+            {"EVP_Digest", digest},
+            {"EVP_sha256", sha256},
+            {"ERR_get_error", get_error},
+            {"ERR_clear_error", clear_error},
+            {"ERR_error_string_n", error_string_n},
+        });
+    }
 };
 
-template <class F>
-bool Find(void* lib, const char* name, F& into) {
-    into = reinterpret_cast<F>(dlsym(lib, name));
-    return into != nullptr;
-}
-
-Crypto LoadCrypto() {
-    Crypto c{};
-    void* lib = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return c;
-    c.loaded = Find(lib, "EVP_CIPHER_CTX_new", c.cipher_ctx_new) &&
-               Find(lib, "EVP_CIPHER_CTX_free", c.cipher_ctx_free) &&
-               Find(lib, "EVP_CIPHER_CTX_set_padding", c.cipher_ctx_set_padding) &&
-               Find(lib, "EVP_CipherInit_ex", c.cipher_init_ex) &&
-               Find(lib, "EVP_CipherUpdate", c.cipher_update) &&
-               Find(lib, "EVP_CipherFinal_ex", c.cipher_final_ex) &&
-               Find(lib, "EVP_aes_256_cbc", c.aes_256_cbc) && Find(lib, "EVP_Digest", c.digest) &&
-               Find(lib, "EVP_sha256", c.sha256) && Find(lib, "ERR_get_error", c.get_error) &&
-               Find(lib, "ERR_clear_error", c.clear_error) &&
-               Find(lib, "ERR_error_string_n", c.error_string_n);
-    return c;
-}
-
-// Loaded once, by whichever thread asks first; never unloaded.
 const Crypto& Lib() {
-    static const Crypto lib = LoadCrypto();
-    return lib;
+    return engine::LoadOnce<Crypto>("libcrypto.so.3");
 }
 
 }  // namespace

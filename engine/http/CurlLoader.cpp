@@ -9,9 +9,10 @@
 #include <curl/curl.h>
 #pragma GCC visibility pop
 
-#include <dlfcn.h>
-
+#include <array>
 #include <cstdarg>
+
+#include "engine/SharedLibrary.h"
 
 // The type-checking wrappers of <curl/curl.h> would rename the definitions below.
 #undef curl_easy_setopt
@@ -41,36 +42,29 @@ struct Curl {
     void (*url_cleanup)(CURLU*);
     CURLUcode (*url_get)(CURLU*, CURLUPart, char**, unsigned int);
     CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int);
+
+    auto Symbols() {
+        return std::to_array<engine::LibrarySymbol>({
+            {"curl_global_init", global_init},
+            {"curl_easy_init", easy_init},
+            {"curl_easy_setopt", easy_setopt},
+            {"curl_easy_perform", easy_perform},
+            {"curl_easy_getinfo", easy_getinfo},
+            {"curl_easy_cleanup", easy_cleanup},
+            {"curl_easy_strerror", easy_strerror},
+            {"curl_free", free},
+            {"curl_slist_append", slist_append},
+            {"curl_slist_free_all", slist_free_all},
+            {"curl_url", url},
+            {"curl_url_cleanup", url_cleanup},
+            {"curl_url_get", url_get},
+            {"curl_url_set", url_set},
+        });
+    }
 };
 
-template <class F>
-bool Find(void* lib, const char* name, F& into) {
-    into = reinterpret_cast<F>(dlsym(lib, name));
-    return into != nullptr;
-}
-
-Curl LoadCurl() {
-    Curl c{};
-    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return c;
-    c.loaded = Find(lib, "curl_global_init", c.global_init) &&
-               Find(lib, "curl_easy_init", c.easy_init) &&
-               Find(lib, "curl_easy_setopt", c.easy_setopt) &&
-               Find(lib, "curl_easy_perform", c.easy_perform) &&
-               Find(lib, "curl_easy_getinfo", c.easy_getinfo) &&
-               Find(lib, "curl_easy_cleanup", c.easy_cleanup) &&
-               Find(lib, "curl_easy_strerror", c.easy_strerror) && Find(lib, "curl_free", c.free) &&
-               Find(lib, "curl_slist_append", c.slist_append) &&
-               Find(lib, "curl_slist_free_all", c.slist_free_all) && Find(lib, "curl_url", c.url) &&
-               Find(lib, "curl_url_cleanup", c.url_cleanup) &&
-               Find(lib, "curl_url_get", c.url_get) && Find(lib, "curl_url_set", c.url_set);
-    return c;
-}
-
-// Loaded once, by whichever thread asks first; never unloaded.
 const Curl& Lib() {
-    static const Curl lib = LoadCurl();
-    return lib;
+    return engine::LoadOnce<Curl>("libcurl.so.4");
 }
 
 }  // namespace

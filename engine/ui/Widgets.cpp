@@ -51,9 +51,31 @@ bool Same(Vec2 a, Vec2 b) {
 }
 }  // namespace
 
+float LayoutGroup::OwnLength() const {
+    const auto* own = gameObject()->GetComponent<RectTransform>();
+    if (!own) return 0;
+    const Vec2 size = own->size();
+    return axis == LayoutAxis::Horizontal ? size.x : size.y;
+}
+
 void LayoutGroup::Arrange() {
     placed_.clear();
     float cursor = paddingStart;
+    placedLength_ = 0;
+    if (align == LayoutAlign::Center) {
+        float content = 0;
+        int shown = 0;
+        for (const auto& child : gameObject()->children()) {
+            if (!child->activeSelf()) continue;
+            const auto* r = child->GetComponent<RectTransform>();
+            if (!r) continue;
+            content += axis == LayoutAxis::Horizontal ? r->sizeDelta.x : r->sizeDelta.y;
+            ++shown;
+        }
+        if (shown > 1) content += spacing * static_cast<float>(shown - 1);
+        placedLength_ = OwnLength();
+        cursor += (placedLength_ - paddingStart - content) / 2;
+    }
     for (const auto& child : gameObject()->children()) {
         Placed p{child->Handle(), child->changeCount(), child->activeSelf(), nullptr, {}, {}};
         auto* r = p.active ? child->GetComponent<RectTransform>() : nullptr;
@@ -78,14 +100,16 @@ void LayoutGroup::Arrange() {
     }
     arranged_ = true;
     placedAxis_ = axis;
+    placedAlign_ = align;
     placedSpacing_ = spacing;
     placedPadding_ = paddingStart;
 }
 
 bool LayoutGroup::Unchanged() const {
-    if (!arranged_ || axis != placedAxis_ || !Same(spacing, placedSpacing_) ||
-        !Same(paddingStart, placedPadding_))
+    if (!arranged_ || axis != placedAxis_ || align != placedAlign_ ||
+        !Same(spacing, placedSpacing_) || !Same(paddingStart, placedPadding_))
         return false;
+    if (align == LayoutAlign::Center && !Same(OwnLength(), placedLength_)) return false;
     const auto& children = gameObject()->children();
     if (children.size() != placed_.size()) return false;
     const Vec2 anchor = axis == LayoutAxis::Horizontal ? RowAnchor : ColumnAnchor;

@@ -99,11 +99,15 @@ public:
 };
 
 enum class LayoutAxis { Horizontal, Vertical };
+enum class LayoutAlign { Start, Center };
 
-// Arranges the active child widgets in a row or a column, first child at the start.
+// Arranges the active child widgets in a row or a column, first child at the start. Centred, they
+// stand as one block in the middle of the group (after `paddingStart`), so a row whose button is
+// hidden closes up around its middle rather than towards its start.
 class LayoutGroup : public Behaviour {
 public:
     LayoutAxis axis = LayoutAxis::Horizontal;
+    LayoutAlign align = LayoutAlign::Start;
     float spacing = 0;
     float paddingStart = 0;
 
@@ -123,10 +127,13 @@ private:
         Vec2 position;
     };
     bool Unchanged() const;
+    float OwnLength() const;
 
     std::vector<Placed> placed_;
     bool arranged_ = false;
     LayoutAxis placedAxis_ = LayoutAxis::Horizontal;
+    LayoutAlign placedAlign_ = LayoutAlign::Start;
+    float placedLength_ = 0;  // the group's own length along its axis, when centred
     float placedSpacing_ = 0;
     float placedPadding_ = 0;
 };

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/GameObject.h"
+#include "engine/World.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/content/LayoutRule.h"
 #include "engine/ui/LayoutCheck.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "ui/GameContent.h"
 
 using engine::content::ContentDatabase;
@@ -203,6 +210,109 @@ TEST(LayoutRule, TheReplayButtonShowsEachOfItsTextsInsideItAtFullSize) {
         for (const char* shown : {"Save replay", "Replay saved", "Not saved"})
             EXPECT_LE(engine::EstimateTextWidth(shown, fontSize), labelWidth) << shown;
     }
+}
+
+// A popup's row of buttons hides some of them (no ad to offer, no next level, signed in or out,
+// the settings in the menu): the ones left stand centred under the popup's title, whatever is
+// hidden.
+TEST(LayoutRule, AButtonRowStaysCentredWhicheverOfItsButtonsAreHidden) {
+    struct Case {
+        const char* templateId;
+        const char* row;
+    };
+    const Case cases[] = {{"ui/popups/victory_body", "Buttons"},
+                          {"ui/popups/lose_body", "Buttons"},
+                          {"ui/popups/setting", "Buttons"}};
+    RegisterGameContent();
+    ContentDatabase db;
+    db.LoadDirectory(BRINDLE_DATA_DIR);
+    engine::World world;
+    engine::GameObject* holder = engine::GameObject::Create("Holder");
+    holder->SetActive(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templateId);
+        engine::GameObject* popup = db.Instantiate(c.templateId, holder);
+        ASSERT_TRUE(popup);
+        engine::GameObject* row = nullptr;
+        for (const auto& child : popup->children())
+            if (child->name() == c.row) row = child.get();
+        ASSERT_TRUE(row);
+        auto* layout = row->GetComponent<engine::LayoutGroup>();
+        ASSERT_TRUE(layout) << "the row is not arranged";
+        const auto& buttons = row->children();
+        const float middle = popup->GetComponent<engine::RectTransform>()->rect().center().x;
+        for (unsigned shown = 1; shown < (1u << buttons.size()); ++shown) {
+            std::string names;
+            float left = 1e9f, right = -1e9f;
+            for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->SetActive(shown >> i & 1);
+            layout->Arrange();
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                if (!(shown >> i & 1)) continue;
+                const engine::Rect r = buttons[i]->GetComponent<engine::RectTransform>()->rect();
+                left = std::min(left, r.x);
+                right = std::max(right, r.x + r.width);
+                names += buttons[i]->name() + " ";
+            }
+            EXPECT_NEAR((left + right) / 2, middle, 0.5f) << "shown: " << names;
+        }
+    }
+}
+
+// A panel drawn with the popup_panel picture is its tint inside its frame, so a text on it must
+// stand out from that tint: at least the 3:1 contrast asked of large text. The match stats were
+// light blue and yellow on a white panel, the update offer dark brown on the dark one.
+TEST(LayoutRule, TextsOnAPopupPanelContrastWithItsTint) {
+    using Json = nlohmann::json;
+    auto luminance = [](const std::string& hex) {
+        double sum = 0;
+        const double weights[] = {0.2126, 0.7152, 0.0722};
+        for (int i = 0; i < 3; ++i) {
+            const double v = std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0;
+            sum += weights[i] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    auto contrast = [&](const std::string& a, const std::string& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    std::string found;
+    int checked = 0;
+    // `panel`: the tint of the nearest picture behind the node, when that picture is the panel.
+    std::function<void(const Json&, std::string, const std::string&)> walk =
+        [&](const Json& node, std::string panel, const std::string& where) {
+            const std::string here = where + "/" + node.value("name", "");
+            for (const Json& c : node.value("components", Json::array())) {
+                const std::string type = c.value("type", "");
+                if (type == "Image")
+                    panel =
+                        c.value("sprite", "") == "popup_panel" ? c.value("color", "#FFFFFFFF") : "";
+                if (type == "Text" && !panel.empty()) {
+                    ++checked;
+                    const std::string colour = c.value("color", "#FFFFFFFF");
+                    if (contrast(colour, panel) < 3)
+                        found += here + ": " + colour + " on " + panel + "\n";
+                }
+            }
+            for (const Json& child : node.value("children", Json::array()))
+                walk(child, panel, here);
+        };
+    for (const char* folder : {"templates/ui", "scenes"}) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(
+                 std::string(BRINDLE_DATA_DIR) + "/" + folder)) {
+            if (e.path().extension() != ".json") continue;
+            std::ifstream in(e.path());
+            const Json doc = Json::parse(in);
+            const std::string file = e.path().filename().string();
+            if (doc.contains("objects")) {
+                for (const Json& object : doc.at("objects")) walk(object, "", file);
+            } else {
+                walk(doc, "", file);
+            }
+        }
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_EQ(found, "");
 }
 
 }  // namespace

@@ -42,10 +42,10 @@ brindle_app::BalanceSweep MakeSweep(int firstLevel, int lastLevel, int seeds) {
     return sweep;
 }
 
-// CPU seconds of the whole process so far, every thread, user and system.
-double CpuSeconds() {
+// CPU seconds so far, user and system: of this process's threads, or of its waited-for children.
+double CpuSeconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -104,6 +104,31 @@ double ProcessRate(const brindle_app::BalanceSweep& sweep) {
                 ++matches;
             }
     return matches / Seconds(start);
+}
+
+// The sweep split by seeds over `workers` processes of `brindle balance` with one worker each,
+// all at once: wall seconds, and the CPU milliseconds a match took appended to `cpuMs`. Each
+// process pays its own start (loading the program and the content) on top.
+double ProcessesSeconds(int firstLevel, int lastLevel, int seeds, int workers,
+                        std::vector<double>& cpuMs) {
+    std::string cmd = "(";
+    for (int w = 0; w < workers; ++w)
+        cmd += std::string("'") + BRINDLE_BINARY + "' --data '" + BRINDLE_DATA_DIR +
+               "' balance --threads 1 --json --levels " + std::to_string(firstLevel) + "-" +
+               std::to_string(lastLevel) + " --seeds " + std::to_string(w * seeds + 1) + "-" +
+               std::to_string((w + 1) * seeds) + " >/dev/null 2>&1 & ";
+    cmd += "wait)";
+    const double cpuStart = CpuSeconds(RUSAGE_CHILDREN);
+    const auto start = Clock::now();
+    const int status = std::system(cmd.c_str());
+    const double seconds = Seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "balance processes failed: %s\n", cmd.c_str());
+        std::exit(1);
+    }
+    const double matches = 3.0 * (lastLevel - firstLevel + 1) * seeds * workers;
+    cpuMs.push_back(1000 * (CpuSeconds(RUSAGE_CHILDREN) - cpuStart) / matches);
+    return seconds;
 }
 
 void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs, bool processes);
@@ -224,6 +249,19 @@ void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs, 
     const double one = Median(cpuOne), many = Median(cpuMany);
     std::printf("CPU a match:           1 worker %.2f ms, %d workers %.2f ms (%+.1f %%)\n", one,
                 workers, many, 100 * (many / one - 1));
+
+    // The same matches as processes side by side: when a match costs them as much more CPU as it
+    // costs workers, the workers lose to what the cores share (caches, memory), not to anything
+    // of the process (locks, the allocator, lines written by two threads).
+    std::vector<double> cpuProcesses, walls;
+    for (int i = 0; i < runs; ++i)
+        walls.push_back(ProcessesSeconds(firstLevel, lastLevel, seeds, workers, cpuProcesses));
+    const double apart = Median(cpuProcesses);
+    std::printf(
+        "%d processes of 1 worker: %.1f matches/s, CPU a match %.2f ms (%+.1f %% on 1 worker; "
+        "%s)\n",
+        workers, static_cast<double>(wide.TotalMatches()) / Median(walls), apart,
+        100 * (apart / one - 1), Load().c_str());
 }
 
 }  // namespace

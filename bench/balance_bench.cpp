@@ -3,10 +3,14 @@
 // the targets are at least 3x for one worker over one process per match, and at least 12x
 // for 15 workers over one. Then the designer's whole sweep: every campaign level x 3 policies x
 // 100 seeds, each level as the player who meets it, on W workers (target: under 60 s on 15 cores).
+// Beside the scaling ratio, the CPU time a match takes on one worker and on W: when it grows, the
+// matches slow each other down (shared caches and memory, locks); when it does not, the gap is
+// time the workers did not run (other processes on the cores, the start, the tail).
 //
 //   brindle_bench_balance [--levels 1-10] [--seeds N] [--workers W] [--campaign-seeds N]
-//                         [--runs R] [--only ratios|campaign]
+//                         [--runs R] [--only ratios|scaling|campaign]
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -38,19 +42,30 @@ brindle_app::BalanceSweep MakeSweep(int firstLevel, int lastLevel, int seeds) {
     return sweep;
 }
 
-// Wall seconds of the sweep on `workers`.
-double BalanceSeconds(const brindle_app::BalanceSweep& sweep, int workers) {
+// CPU seconds so far, user and system: of this process's threads, or of its waited-for children.
+double CpuSeconds(int who = RUSAGE_SELF) {
+    rusage usage{};
+    getrusage(who, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall seconds of the sweep on `workers`; the CPU seconds it took into `cpuSeconds` when given.
+double BalanceSeconds(const brindle_app::BalanceSweep& sweep, int workers,
+                      double* cpuSeconds = nullptr) {
     brindle_app::BalanceRunOptions options;
     options.dataDir = BRINDLE_DATA_DIR;
     options.threads = workers;
     brindle_app::BalanceResults results;
     std::string error;
+    const double cpuStart = CpuSeconds();
     const auto start = Clock::now();
     if (!brindle_app::RunBalance(sweep, options, results, error)) {
         std::fprintf(stderr, "balance: %s\n", error.c_str());
         std::exit(1);
     }
     const double seconds = Seconds(start);
+    if (cpuSeconds) *cpuSeconds = CpuSeconds() - cpuStart;
     for (const brindle_app::BalanceMatch& m : results.matches)
         if (m.outcome == "error") {
             std::fprintf(stderr, "balance: a match failed: %s\n", m.error.c_str());
@@ -59,8 +74,14 @@ double BalanceSeconds(const brindle_app::BalanceSweep& sweep, int workers) {
     return seconds;
 }
 
-double BalanceRate(const brindle_app::BalanceSweep& sweep, int workers) {
-    return static_cast<double>(sweep.TotalMatches()) / BalanceSeconds(sweep, workers);
+// Matches a second; the CPU milliseconds a match took appended to `cpuMs` when given.
+double BalanceRate(const brindle_app::BalanceSweep& sweep, int workers,
+                   std::vector<double>* cpuMs = nullptr) {
+    double cpu = 0;
+    const double rate =
+        static_cast<double>(sweep.TotalMatches()) / BalanceSeconds(sweep, workers, &cpu);
+    if (cpuMs) cpuMs->push_back(1000 * cpu / static_cast<double>(sweep.TotalMatches()));
+    return rate;
 }
 
 // One `brindle sim` process per match, one after the other: the designer's loop by hand, on
@@ -85,7 +106,32 @@ double ProcessRate(const brindle_app::BalanceSweep& sweep) {
     return matches / Seconds(start);
 }
 
-void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs);
+// The sweep split by seeds over `workers` processes of `brindle balance` with one worker each,
+// all at once: wall seconds, and the CPU milliseconds a match took appended to `cpuMs`. Each
+// process pays its own start (loading the program and the content) on top.
+double ProcessesSeconds(int firstLevel, int lastLevel, int seeds, int workers,
+                        std::vector<double>& cpuMs) {
+    std::string cmd = "(";
+    for (int w = 0; w < workers; ++w)
+        cmd += std::string("'") + BRINDLE_BINARY + "' --data '" + BRINDLE_DATA_DIR +
+               "' balance --threads 1 --json --levels " + std::to_string(firstLevel) + "-" +
+               std::to_string(lastLevel) + " --seeds " + std::to_string(w * seeds + 1) + "-" +
+               std::to_string((w + 1) * seeds) + " >/dev/null 2>&1 & ";
+    cmd += "wait)";
+    const double cpuStart = CpuSeconds(RUSAGE_CHILDREN);
+    const auto start = Clock::now();
+    const int status = std::system(cmd.c_str());
+    const double seconds = Seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "balance processes failed: %s\n", cmd.c_str());
+        std::exit(1);
+    }
+    const double matches = 3.0 * (lastLevel - firstLevel + 1) * seeds * workers;
+    cpuMs.push_back(1000 * (CpuSeconds(RUSAGE_CHILDREN) - cpuStart) / matches);
+    return seconds;
+}
+
+void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs, bool processes);
 
 // The machine is shared: each figure says how busy it was.
 std::string Load() {
@@ -109,7 +155,7 @@ int main(int argc, char** argv) {
             // A mistyped or valueless flag must not start the whole bench on every core.
             std::fprintf(arg == "--help" || arg == "-h" ? stdout : stderr,
                          "usage: brindle_bench_balance [--levels 1-10] [--seeds N] [--workers W] "
-                         "[--campaign-seeds N] [--runs R] [--only ratios|campaign]\n");
+                         "[--campaign-seeds N] [--runs R] [--only ratios|scaling|campaign]\n");
             return arg == "--help" || arg == "-h" ? 0 : 2;
         }
         if (arg == "--levels") {
@@ -130,8 +176,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (only != "campaign") RunRatios(firstLevel, lastLevel, seeds, workers, runs);
-    if (only != "ratios" && campaignSeeds > 0) {
+    if (!only.empty() && only != "ratios" && only != "scaling" && only != "campaign") {
+        std::fprintf(stderr, "brindle_bench_balance: --only ratios, scaling or campaign\n");
+        return 2;
+    }
+    if (only != "campaign")
+        RunRatios(firstLevel, lastLevel, seeds, workers, runs, only != "scaling");
+    if ((only.empty() || only == "campaign") && campaignSeeds > 0) {
         brindle_app::BalanceSweep campaign = MakeSweep(1, 30, campaignSeeds);
         campaign.profile = brindle_app::BalanceSweep::BY_LEVEL;
         const double seconds = BalanceSeconds(campaign, workers);
@@ -162,29 +213,55 @@ Paired MedianPaired(int runs, const std::function<double()>& a, const std::funct
     return {as[as.size() / 2], bs[bs.size() / 2], ratios[ratios.size() / 2]};
 }
 
-void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs) {
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void RunRatios(int firstLevel, int lastLevel, int seeds, int workers, int runs, bool processes) {
     const brindle_app::BalanceSweep sweep = MakeSweep(firstLevel, lastLevel, seeds);
     std::printf(
         "sweep: levels %d-%d x 3 policies x %d seeds = %zu matches; medians of %d paired runs\n",
         firstLevel, lastLevel, seeds, sweep.TotalMatches(), runs);
 
-    const Paired first = MedianPaired(
-        runs, [&] { return ProcessRate(sweep); }, [&] { return BalanceRate(sweep, 1); });
-    std::printf("one process per match: %8.1f matches/s  (%.1f ms a match)\n", first.a,
-                1000 / first.a);
-    std::printf(
-        "balance, 1 worker:     %8.1f matches/s  (%.1f ms a match; %.2fx one process per match; "
-        "%s)\n",
-        first.b, 1000 / first.b, first.ratio, Load().c_str());
+    if (processes) {
+        const Paired first = MedianPaired(
+            runs, [&] { return ProcessRate(sweep); }, [&] { return BalanceRate(sweep, 1); });
+        std::printf("one process per match: %8.1f matches/s  (%.1f ms a match)\n", first.a,
+                    1000 / first.a);
+        std::printf(
+            "balance, 1 worker:     %8.1f matches/s  (%.1f ms a match; %.2fx one process per "
+            "match; %s)\n",
+            first.b, 1000 / first.b, first.ratio, Load().c_str());
+    }
 
     // A sweep big enough to keep every worker busy to the end.
     const brindle_app::BalanceSweep wide = MakeSweep(firstLevel, lastLevel, seeds * workers);
+    std::vector<double> cpuOne, cpuMany;
     const Paired scaling = MedianPaired(
-        runs, [&] { return BalanceRate(wide, 1); }, [&] { return BalanceRate(wide, workers); });
+        runs, [&] { return BalanceRate(wide, 1, &cpuOne); },
+        [&] { return BalanceRate(wide, workers, &cpuMany); });
     std::printf(
         "balance, %zu matches:  1 worker %.1f matches/s, %d workers %.1f matches/s "
-        "(%.2fx; %s)\n",
-        wide.TotalMatches(), scaling.a, workers, scaling.b, scaling.ratio, Load().c_str());
+        "(%.2fx, %.0f %% a worker; %s)\n",
+        wide.TotalMatches(), scaling.a, workers, scaling.b, scaling.ratio,
+        100 * scaling.ratio / workers, Load().c_str());
+    const double one = Median(cpuOne), many = Median(cpuMany);
+    std::printf("CPU a match:           1 worker %.2f ms, %d workers %.2f ms (%+.1f %%)\n", one,
+                workers, many, 100 * (many / one - 1));
+
+    // The same matches as processes side by side: when a match costs them as much more CPU as it
+    // costs workers, the workers lose to what the cores share (caches, memory), not to anything
+    // of the process (locks, the allocator, lines written by two threads).
+    std::vector<double> cpuProcesses, walls;
+    for (int i = 0; i < runs; ++i)
+        walls.push_back(ProcessesSeconds(firstLevel, lastLevel, seeds, workers, cpuProcesses));
+    const double apart = Median(cpuProcesses);
+    std::printf(
+        "%d processes of 1 worker: %.1f matches/s, CPU a match %.2f ms (%+.1f %% on 1 worker; "
+        "%s)\n",
+        workers, static_cast<double>(wide.TotalMatches()) / Median(walls), apart,
+        100 * (apart / one - 1), Load().c_str());
 }
 
 }  // namespace

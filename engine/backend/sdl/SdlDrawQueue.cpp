@@ -80,6 +80,18 @@ void SdlDrawQueue::Copy(SDL_Texture* texture, const SDL_Rect& dst, SDL_Color mod
     entries_.push_back(e);
 }
 
+void SdlDrawQueue::CopyOpaque(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst) {
+    if (dst.w <= 0 || dst.h <= 0) return;
+    Entry e{Kind::CopyOpaque};
+    e.texture = texture;
+    e.src = src;
+    e.dst = {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+             static_cast<float>(dst.h)};
+    e.box = dst;
+    e.cover = dst;
+    entries_.push_back(e);
+}
+
 void SdlDrawQueue::CopyEx(SDL_Texture* texture, const SDL_FRect& dst, double angle,
                           SDL_RendererFlip flip, SDL_Color mod) {
     Entry e{Kind::CopyEx};
@@ -230,6 +242,11 @@ void SdlDrawQueue::Send(const Entry& e, std::size_t vertexCount) {
             SDL_RenderFillRectF(renderer_, &e.dst);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             break;
+        case Kind::CopyOpaque: {
+            const SDL_Rect to{e.box};
+            SDL_RenderCopy(renderer_, e.texture, &e.src, &to);
+            break;
+        }
         case Kind::Copy:
         case Kind::CopyEx:
             SDL_SetTextureColorMod(e.texture, e.color.r, e.color.g, e.color.b);

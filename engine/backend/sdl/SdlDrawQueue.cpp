@@ -110,6 +110,7 @@ bool SdlDrawQueue::AllSet(int y, int x0, int x1) const {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, clip_.w);
     if (x0 >= x1) return true;
+    if (!rowAny_[static_cast<std::size_t>(y)]) return false;
     const std::uint64_t* row = &covered_[static_cast<std::size_t>(y) * words_];
     const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
     if (w0 == w1) {
@@ -127,6 +128,7 @@ void SdlDrawQueue::Set(int y, int x0, int x1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, clip_.w);
     if (x0 >= x1) return;
+    rowAny_[static_cast<std::size_t>(y)] = 1;
     std::uint64_t* row = &covered_[static_cast<std::size_t>(y) * words_];
     const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
     if (w0 == w1) {
@@ -142,6 +144,8 @@ bool SdlDrawQueue::ClearSpan(int y, int& x0, int& x1) const {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, clip_.w);
     if (x0 >= x1) return false;
+    // Nothing covered in the row yet (the front of a crowd is looked at first).
+    if (!rowAny_[static_cast<std::size_t>(y)]) return true;
     const std::uint64_t* row = &covered_[static_cast<std::size_t>(y) * words_];
     const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
     auto clearBits = [&](int w) {
@@ -275,6 +279,7 @@ void SdlDrawQueue::End() {
     hidden_ = 0;
     words_ = std::max(0, (clip_.w + 63) / 64);
     covered_.assign(static_cast<std::size_t>(words_) * std::max(0, clip_.h), 0);
+    rowAny_.assign(static_cast<std::size_t>(std::max(0, clip_.h)), 0);
     shown_.assign(n, 0);
     // Last drawn first: what a draw covers hides only what was drawn before it.
     for (std::size_t i = n; i-- > 0;) {

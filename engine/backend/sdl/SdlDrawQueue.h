@@ -88,6 +88,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<SDL_Rect> pieces_;        // of pictures, in their own pixels
     std::vector<std::uint64_t> covered_;  // a bit per pixel of the clip
+    std::vector<std::uint8_t> rowAny_;    // whether a row has any pixel covered
     std::vector<std::uint8_t> shown_;
     std::size_t held_ = 0, hidden_ = 0;
 };

@@ -106,7 +106,8 @@ void SdlDrawQueue::CopyEx(SDL_Texture* texture, const SDL_FRect& dst, double ang
     Add(e, {cx - radius, cy - radius, 2 * radius, 2 * radius});
 }
 
-bool SdlDrawQueue::AllSet(int y, int x0, int x1) const {
+// Called per row of every held-back picture: inlined into the loops over rows.
+[[gnu::always_inline]] inline bool SdlDrawQueue::AllSet(int y, int x0, int x1) const {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, clip_.w);
     if (x0 >= x1) return true;
@@ -124,7 +125,7 @@ bool SdlDrawQueue::AllSet(int y, int x0, int x1) const {
     return true;
 }
 
-void SdlDrawQueue::Set(int y, int x0, int x1) {
+[[gnu::always_inline]] inline void SdlDrawQueue::Set(int y, int x0, int x1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, clip_.w);
     if (x0 >= x1) return;
@@ -140,7 +141,7 @@ void SdlDrawQueue::Set(int y, int x0, int x1) {
     for (int w = w0 + 1; w < w1; ++w) row[w] = ~std::uint64_t(0);
 }
 
-bool SdlDrawQueue::ClearSpan(int y, int& x0, int& x1) const {
+[[gnu::always_inline]] inline bool SdlDrawQueue::ClearSpan(int y, int& x0, int& x1) const {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, clip_.w);
     if (x0 >= x1) return false;

@@ -67,7 +67,8 @@ public:
         // The objects come in the order of the last frame, mostly: its record is found there
         // before the table is searched.
         DrawRecord* found = nullptr;
-        if (cursor_ < last_.size() && last_[cursor_].first == &object) found = last_[cursor_].second;
+        if (cursor_ < last_.size() && last_[cursor_].first == &object)
+            found = last_[cursor_].second;
         if (!found) found = &records_[&object];
         ++cursor_;
         order_.emplace_back(&object, found);

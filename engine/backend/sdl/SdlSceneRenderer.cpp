@@ -709,9 +709,6 @@ bool SdlSceneRenderer::PrepareBackdrop(const Camera& camera, const SDL_FRect& wh
     const Vec3 at = camera.transform().position();
     Vec2 min, max;
     camera.VisibleBounds(min, max);
-    const auto pointer = [](const void* p) {
-        return static_cast<float>(reinterpret_cast<std::uintptr_t>(p) & 0xFFFFFF);
-    };
     std::vector<float> key{static_cast<float>(drawableWidth),
                            static_cast<float>(drawableHeight),
                            static_cast<float>(area_.x),
@@ -734,9 +731,12 @@ bool SdlSceneRenderer::PrepareBackdrop(const Camera& camera, const SDL_FRect& wh
                            skyTint.g,
                            skyTint.b,
                            skyTint.a,
-                           bossSky ? 1.0f : 0.0f,
-                           pointer(backdrop),
-                           pointer(looks)};
+                           bossSky ? 1.0f : 0.0f};
+    // The stage and the look table by address, 24 bits to a number (a float holds them exactly).
+    for (const void* p : {static_cast<const void*>(backdrop), static_cast<const void*>(looks)})
+        for (int shift = 0; shift < 64; shift += 24)
+            key.push_back(
+                static_cast<float>((reinterpret_cast<std::uintptr_t>(p) >> shift) & 0xFFFFFF));
     // A view that changed since the last frame may go on changing: drawn as it is until it
     // stands still for a frame.
     if (key != lastBackdropKey_ || !cacheBackdrop) {
@@ -907,7 +907,8 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
         if (backdrop) {
             SdlBackdrop::DrawLayers(*this, *camera, *backdrop,
                                     backdropCopied_ ? &backdropRows_ : nullptr);
-            // Over the still layers, which it hides where it lies, under what drifts nowhere.
+            // Over the still layers, whose covered rows the held-back draws then leave out;
+            // nothing that drifts, and not the ground, reaches the rows it copies.
             if (backdropCopied_) CopyBackdrop();
             if (groundY) SdlBackdrop::DrawGround(*this, *camera, *backdrop, *groundY);
         } else {

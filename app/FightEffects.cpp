@@ -1,6 +1,7 @@
 #include "app/FightEffects.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <typeinfo>
 #include <vector>
 
@@ -39,12 +40,17 @@ double FightEffects::Now() const {
 
 FightEffects::Kind FightEffects::KindOf(const engine::Behaviour& behaviour) {
     const std::type_info* type = &typeid(behaviour);
+    // The classes of a crowd's behaviours come round and round: a few remembered ones answer
+    // before the table is searched.
+    Recent& recent = recent_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % RECENT];
+    if (recent.type == type) return recent.kind;
     auto it = kinds_.find(type);
     if (it == kinds_.end())
         it = kinds_
                  .emplace(type, Kind{dynamic_cast<const Monster*>(&behaviour) != nullptr,
                                      dynamic_cast<const Tower*>(&behaviour) != nullptr})
                  .first;
+    recent = {type, it->second};
     return it->second;
 }
 
@@ -65,16 +71,16 @@ void FightEffects::Update() {
         it->second = health;
     };
     // In the world's order, monsters first, as two searches by type would find them.
-    std::vector<Monster*> monsters;
-    std::vector<Tower*> towers;
-    for (engine::Behaviour* b : world_.FindObjectsOfType<engine::Behaviour>()) {
+    // Whether a behaviour is active is asked of the monsters and towers only.
+    towers_.clear();
+    for (engine::Behaviour* b : world_.FindObjectsOfType<engine::Behaviour>(true)) {
         const Kind kind = KindOf(*b);
-        if (kind.monster) monsters.push_back(dynamic_cast<Monster*>(b));
-        if (kind.tower) towers.push_back(dynamic_cast<Tower*>(b));
+        if (!(kind.monster || kind.tower) || !b->isActiveAndEnabled()) continue;
+        if (kind.monster)
+            if (Monster* m = dynamic_cast<Monster*>(b); !m->isDead) watch(m->skeleton, m->Health());
+        if (kind.tower) towers_.push_back(dynamic_cast<Tower*>(b));
     }
-    for (Monster* m : monsters)
-        if (!m->isDead) watch(m->skeleton, m->Health());
-    for (Tower* t : towers) {
+    for (Tower* t : towers_) {
         watch(t->skeleton, t->towerStats.Health);
         // Only a fallen tower: its health reads 0 for a moment before its stats are in.
         if (!t->isDestroyed) continue;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Events.h"
 #include "core/GameEventListener.h"
@@ -12,6 +13,10 @@ class Behaviour;
 class FightMarks;
 class World;
 }  // namespace engine
+
+namespace Quarlow::TowerDefense {
+class Tower;
+}
 
 namespace brindle_app {
 
@@ -56,6 +61,13 @@ private:
     const engine::World& world_;
     std::unordered_map<std::uint64_t, int> health_;  // by the figure's object
     std::unordered_map<const std::type_info*, Kind> kinds_;
+    struct Recent {
+        const std::type_info* type = nullptr;
+        Kind kind{};
+    };
+    static constexpr std::size_t RECENT = 16;
+    Recent recent_[RECENT];
+    std::vector<Quarlow::TowerDefense::Tower*> towers_;
 };
 
 }  // namespace brindle_app

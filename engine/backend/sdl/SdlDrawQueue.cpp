@@ -80,6 +80,18 @@ void SdlDrawQueue::Copy(SDL_Texture* texture, const SDL_Rect& dst, SDL_Color mod
     entries_.push_back(e);
 }
 
+void SdlDrawQueue::CopyOpaque(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst) {
+    if (dst.w <= 0 || dst.h <= 0) return;
+    Entry e{Kind::CopyOpaque};
+    e.texture = texture;
+    e.src = src;
+    e.dst = {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+             static_cast<float>(dst.h)};
+    e.box = dst;
+    e.cover = dst;
+    entries_.push_back(e);
+}
+
 void SdlDrawQueue::CopyEx(SDL_Texture* texture, const SDL_FRect& dst, double angle,
                           SDL_RendererFlip flip, SDL_Color mod) {
     Entry e{Kind::CopyEx};
@@ -94,10 +106,12 @@ void SdlDrawQueue::CopyEx(SDL_Texture* texture, const SDL_FRect& dst, double ang
     Add(e, {cx - radius, cy - radius, 2 * radius, 2 * radius});
 }
 
-bool SdlDrawQueue::AllSet(int y, int x0, int x1) const {
+// Called per row of every held-back picture: inlined into the loops over rows.
+[[gnu::always_inline]] inline bool SdlDrawQueue::AllSet(int y, int x0, int x1) const {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, clip_.w);
     if (x0 >= x1) return true;
+    if (!rowAny_[static_cast<std::size_t>(y)]) return false;
     const std::uint64_t* row = &covered_[static_cast<std::size_t>(y) * words_];
     const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
     if (w0 == w1) {
@@ -111,10 +125,11 @@ bool SdlDrawQueue::AllSet(int y, int x0, int x1) const {
     return true;
 }
 
-void SdlDrawQueue::Set(int y, int x0, int x1) {
+[[gnu::always_inline]] inline void SdlDrawQueue::Set(int y, int x0, int x1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, clip_.w);
     if (x0 >= x1) return;
+    rowAny_[static_cast<std::size_t>(y)] = 1;
     std::uint64_t* row = &covered_[static_cast<std::size_t>(y) * words_];
     const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
     if (w0 == w1) {
@@ -126,10 +141,12 @@ void SdlDrawQueue::Set(int y, int x0, int x1) {
     for (int w = w0 + 1; w < w1; ++w) row[w] = ~std::uint64_t(0);
 }
 
-bool SdlDrawQueue::ClearSpan(int y, int& x0, int& x1) const {
+[[gnu::always_inline]] inline bool SdlDrawQueue::ClearSpan(int y, int& x0, int& x1) const {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, clip_.w);
     if (x0 >= x1) return false;
+    // Nothing covered in the row yet (the front of a crowd is looked at first).
+    if (!rowAny_[static_cast<std::size_t>(y)]) return true;
     const std::uint64_t* row = &covered_[static_cast<std::size_t>(y) * words_];
     const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
     auto clearBits = [&](int w) {
@@ -230,6 +247,11 @@ void SdlDrawQueue::Send(const Entry& e, std::size_t vertexCount) {
             SDL_RenderFillRectF(renderer_, &e.dst);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             break;
+        case Kind::CopyOpaque: {
+            const SDL_Rect to{e.box};
+            SDL_RenderCopy(renderer_, e.texture, &e.src, &to);
+            break;
+        }
         case Kind::Copy:
         case Kind::CopyEx:
             SDL_SetTextureColorMod(e.texture, e.color.r, e.color.g, e.color.b);
@@ -258,6 +280,7 @@ void SdlDrawQueue::End() {
     hidden_ = 0;
     words_ = std::max(0, (clip_.w + 63) / 64);
     covered_.assign(static_cast<std::size_t>(words_) * std::max(0, clip_.h), 0);
+    rowAny_.assign(static_cast<std::size_t>(std::max(0, clip_.h)), 0);
     shown_.assign(n, 0);
     // Last drawn first: what a draw covers hides only what was drawn before it.
     for (std::size_t i = n; i-- > 0;) {

@@ -36,6 +36,8 @@ public:
     // its Spans, none: taken to touch all of it and cover nothing.
     void Copy(SDL_Texture* texture, const SDL_Rect& dst, SDL_Color mod,
               const std::vector<RowSpan>* rows);
+    // Part `src` of an opaque picture at its own size at `dst` (the same size): it covers `dst`.
+    void CopyOpaque(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst);
     // A turned or scaled picture: left out only when all it could reach is covered; it covers
     // nothing.
     void CopyEx(SDL_Texture* texture, const SDL_FRect& dst, double angle, SDL_RendererFlip flip,
@@ -48,13 +50,14 @@ public:
     std::size_t hidden() const { return hidden_; }
 
 private:
-    enum class Kind : std::uint8_t { Geometry, Fill, Copy, CopyEx };
+    enum class Kind : std::uint8_t { Geometry, Fill, Copy, CopyEx, CopyOpaque };
     struct Entry {
         Kind kind;
         bool opaque = false;  // geometry drawn without blending
         SDL_Color color{};    // fill colour, or the picture's modulation
         SDL_Texture* texture = nullptr;
         SDL_FRect dst{};
+        SDL_Rect src{};  // of an opaque picture's part
         double angle = 0;
         SDL_RendererFlip flip = SDL_FLIP_NONE;
         std::size_t first = 0, count = 0;            // vertices
@@ -85,6 +88,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<SDL_Rect> pieces_;        // of pictures, in their own pixels
     std::vector<std::uint64_t> covered_;  // a bit per pixel of the clip
+    std::vector<std::uint8_t> rowAny_;    // whether a row has any pixel covered
     std::vector<std::uint8_t> shown_;
     std::size_t held_ = 0, hidden_ = 0;
 };

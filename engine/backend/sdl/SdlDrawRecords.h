@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Effect.h"
@@ -63,7 +64,15 @@ public:
     // The record of `object`, read again when its components or tag changed, when one of its
     // components waits to be destroyed, or when the object is a new one at an old address.
     DrawRecord& Of(const GameObject& object) {
-        DrawRecord& r = records_[&object];
+        // The objects come in the order of the last frame, mostly: its record is found there
+        // before the table is searched.
+        DrawRecord* found = nullptr;
+        if (cursor_ < last_.size() && last_[cursor_].first == &object)
+            found = last_[cursor_].second;
+        if (!found) found = &records_[&object];
+        ++cursor_;
+        order_.emplace_back(&object, found);
+        DrawRecord& r = *found;
         r.frame = frame_;
         bool doomed = false;
         for (const auto& c : object.components()) doomed = doomed || c->IsDestroyed();
@@ -94,14 +103,28 @@ public:
     // Starts a frame; records of objects not drawn for a while are dropped.
     void NextFrame() {
         ++frame_;
+        last_.swap(order_);
+        order_.clear();
+        cursor_ = 0;
         if (frame_ % 256 != 0) return;
+        // A record dropped below may still be named by the last frame's order.
+        last_.clear();
         for (auto it = records_.begin(); it != records_.end();)
             it = frame_ - it->second.frame > 256 ? records_.erase(it) : std::next(it);
     }
-    void Clear() { records_.clear(); }
+    void Clear() {
+        records_.clear();
+        last_.clear();
+        order_.clear();
+        cursor_ = 0;
+    }
 
 private:
     std::unordered_map<const GameObject*, DrawRecord> records_;
+    // The objects asked for this frame and the last, in order, with their records (the table's
+    // nodes stay where they are until erased).
+    std::vector<std::pair<const GameObject*, DrawRecord*>> order_, last_;
+    std::size_t cursor_ = 0;
     std::uint32_t frame_ = 0;
 };
 

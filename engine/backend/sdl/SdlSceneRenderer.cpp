@@ -18,6 +18,7 @@
 #include "engine/backend/sdl/SdlText.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
+#include "engine/render/Backdrop.h"
 #include "engine/render/FightMarks.h"
 #include "engine/render/LookTable.h"
 #include "engine/render/MotionHistory.h"
@@ -89,6 +90,7 @@ SdlSceneRenderer::~SdlSceneRenderer() {
         if (texture) SDL_DestroyTexture(texture);
     for (auto& [key, cached] : lookCache_)
         if (cached.texture) SDL_DestroyTexture(cached.texture);
+    if (backdropTexture_) SDL_DestroyTexture(backdropTexture_);
 }
 
 namespace {
@@ -155,6 +157,8 @@ bool SdlSceneRenderer::DrawCached(const Look& look, const std::string& animation
             SDL_Rect clip;
             SDL_RenderGetClipRect(renderer_, &clip);
             const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+            // The backdrop's picture may be the target while a look is first drawn.
+            SDL_Texture* target = SDL_GetRenderTarget(renderer_);
             SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
             SDL_SetRenderTarget(renderer_, c.texture);
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
@@ -176,7 +180,7 @@ bool SdlSceneRenderer::DrawCached(const Look& look, const std::string& animation
             if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                      c.width * 4) == 0)
                 c.rows = SdlDrawQueue::Spans(pixels.data(), c.width, c.height, c.width * 4);
-            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_SetRenderTarget(renderer_, target);
             SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
             // Blending into the clear picture left its colours multiplied by their alpha: blit
             // it as such, or a see-through shape shows darker than drawn directly.
@@ -689,6 +693,134 @@ void SdlSceneRenderer::DrawWidget(GameObject& object, const DrawRecord& record) 
     }
 }
 
+bool SdlSceneRenderer::PrepareBackdrop(const Camera& camera, const SDL_FRect& whole, Color skyTint,
+                                       int drawableWidth, int drawableHeight) {
+    if (!backdrop || !groundY || area_.w <= 0 || area_.h <= 0) {
+        lastBackdropKey_.clear();
+        return false;
+    }
+    // The picture is made, and its rows told apart, for the view without its shake.
+    const Vec2 shake = shake_;
+    shake_ = {};
+    const Vec2 o = WorldToDrawable(camera, {0, 0, 0}), u = WorldToDrawable(camera, {1, 1, 0});
+    shake_ = shake;
+    const Vec2 shakePixels = WorldToDrawable(camera, {0, 0, 0}) - o;
+    // Everything the still part's pixels follow from.
+    const Vec3 at = camera.transform().position();
+    Vec2 min, max;
+    camera.VisibleBounds(min, max);
+    std::vector<float> key{static_cast<float>(drawableWidth),
+                           static_cast<float>(drawableHeight),
+                           static_cast<float>(area_.x),
+                           static_cast<float>(area_.y),
+                           static_cast<float>(area_.w),
+                           static_cast<float>(area_.h),
+                           at.x,
+                           at.y,
+                           at.z,
+                           o.x,
+                           o.y,
+                           u.x,
+                           u.y,
+                           min.x,
+                           min.y,
+                           max.x,
+                           max.y,
+                           *groundY,
+                           skyTint.r,
+                           skyTint.g,
+                           skyTint.b,
+                           skyTint.a,
+                           bossSky ? 1.0f : 0.0f};
+    // The stage and the look table by address, 24 bits to a number (a float holds them exactly).
+    for (const void* p : {static_cast<const void*>(backdrop), static_cast<const void*>(looks)})
+        for (int shift = 0; shift < 64; shift += 24)
+            key.push_back(
+                static_cast<float>((reinterpret_cast<std::uintptr_t>(p) >> shift) & 0xFFFFFF));
+    // A view that changed since the last frame may go on changing: drawn as it is until it
+    // stands still for a frame.
+    if (key != lastBackdropKey_ || !cacheBackdrop) {
+        lastBackdropKey_ = std::move(key);
+        return false;
+    }
+    shake_ = {};
+    if (!backdropValid_ || key != backdropKey_) {
+        backdropValid_ = false;
+        if (!backdropTexture_ || backdropWidth_ != drawableWidth ||
+            backdropHeight_ != drawableHeight) {
+            if (backdropTexture_) SDL_DestroyTexture(backdropTexture_);
+            // The software renderer copies a picture of the window's own format row by row.
+            Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+            SDL_RendererInfo info{};
+            if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                std::string(info.name) == "software")
+                if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+                    format = SDL_GetWindowPixelFormat(window);
+            backdropTexture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET,
+                                                 drawableWidth, drawableHeight);
+            if (!backdropTexture_)
+                backdropTexture_ =
+                    SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      drawableWidth, drawableHeight);
+            backdropWidth_ = drawableWidth;
+            backdropHeight_ = drawableHeight;
+        }
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        if (!backdropTexture_ || SDL_SetRenderTarget(renderer_, backdropTexture_) != 0) {
+            shake_ = shake;
+            return false;
+        }
+        SDL_SetTextureBlendMode(backdropTexture_, SDL_BLENDMODE_NONE);
+        SDL_RenderSetClipRect(renderer_, &area_);
+        SdlBackdrop::DrawStill(*this, camera, *backdrop, whole, skyTint);
+        batch_.Flush();
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_RenderSetClipRect(renderer_, &area_);
+        backdropKey_ = lastBackdropKey_;
+        backdropValid_ = true;
+        ++backdropBuilds_;
+    }
+    // Rows only still layers reach are copied; the others are drawn as ever. The shake moves
+    // what they show this far.
+    const int reach = static_cast<int>(std::ceil(std::fabs(shakePixels.y)));
+    SdlBackdrop::MarkRows(*this, camera, *backdrop, *groundY, area_, reach, backdropRows_);
+    shake_ = shake;
+    // Under a shake the still picture moves as its nearest layer does.
+    float depth = 0;
+    for (const BackdropLayer& layer : backdrop->layers)
+        if (layer.drift == 0) depth = std::max(depth, layer.depth);
+    backdropShift_ = {static_cast<float>(std::lround(shakePixels.x * depth)),
+                      static_cast<float>(std::lround(shakePixels.y * depth))};
+    return true;
+}
+
+void SdlSceneRenderer::CopyBackdrop() {
+    batch_.Flush();
+    const int dx = static_cast<int>(backdropShift_.x), dy = static_cast<int>(backdropShift_.y);
+    const int rows = static_cast<int>(backdropRows_.size());
+    for (int from = 0; from < rows;) {
+        const bool copy = backdropRows_[static_cast<std::size_t>(from)] == 1;
+        int to = from + 1;
+        while (to < rows && (backdropRows_[static_cast<std::size_t>(to)] == 1) == copy) ++to;
+        if (copy) {
+            // Shaken, the picture moves; what it leaves open shows what was drawn below.
+            SDL_Rect dst{area_.x, area_.y + from, area_.w, to - from};
+            SDL_Rect src{dst.x - dx, dst.y - dy, dst.w, dst.h};
+            const SDL_Rect keep{area_.x, area_.y, area_.w, area_.h};
+            SDL_Rect inside;
+            if (SDL_IntersectRect(&src, &keep, &inside)) {
+                dst = {inside.x + dx, inside.y + dy, inside.w, inside.h};
+                if (queue_.holding()) {
+                    queue_.CopyOpaque(backdropTexture_, inside, dst);
+                } else {
+                    SDL_RenderCopy(renderer_, backdropTexture_, &inside, &dst);
+                }
+            }
+        }
+        from = to;
+    }
+}
+
 void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight) {
     if (looks != recordedLooks_ || tagColors != recordedTagColors_) {
         records_.Clear();
@@ -731,7 +863,6 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
              static_cast<int>(std::lround(reference.x * layout_.scale)),
              static_cast<int>(std::lround(reference.y * layout_.scale))};
     SDL_RenderSetClipRect(renderer_, &area_);
-    if (hideCovered) queue_.Begin(area_);
 
     Color skyTint{1, 1, 1, 1};
     if (sky && !sky->IsDestroyed()) {
@@ -741,9 +872,15 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
         if (f && f->enabled()) skyTint = f->color;
     }
     const Color skyNow = Tint(skyColor, skyTint);
-    // The sky darkens toward the top.
     const SDL_FRect whole{static_cast<float>(area_.x), static_cast<float>(area_.y),
                           static_cast<float>(area_.w), static_cast<float>(area_.h)};
+    const Camera* camera = Camera::main();
+    // Made before the world's draws are held back.
+    backdropCopied_ =
+        camera && PrepareBackdrop(*camera, whole, skyTint, drawableWidth, drawableHeight);
+    if (!camera) lastBackdropKey_.clear();
+    if (hideCovered) queue_.Begin(area_);
+    // The sky darkens toward the top.
     if (backdrop) {
         SdlBackdrop::DrawSky(*this, *backdrop, whole, skyTint);
     } else {
@@ -766,9 +903,13 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
                 drawnWorld_.push_back(d.object);
         }
     }
-    if (const Camera* camera = Camera::main()) {
+    if (camera) {
         if (backdrop) {
-            SdlBackdrop::DrawLayers(*this, *camera, *backdrop);
+            SdlBackdrop::DrawLayers(*this, *camera, *backdrop,
+                                    backdropCopied_ ? &backdropRows_ : nullptr);
+            // Over the still layers, whose covered rows the held-back draws then leave out;
+            // nothing that drifts, and not the ground, reaches the rows it copies.
+            if (backdropCopied_) CopyBackdrop();
             if (groundY) SdlBackdrop::DrawGround(*this, *camera, *backdrop, *groundY);
         } else {
             DrawGround(*camera, drawableWidth);

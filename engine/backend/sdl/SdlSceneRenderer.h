@@ -77,6 +77,10 @@ public:
     // The world's draws that later opaque pixels cover wholly are left out (see SdlDrawQueue);
     // off: every one is drawn.
     bool hideCovered = true;
+    // The backdrop's still part (sky, layers that do not drift, ground) is kept as a picture and
+    // copied while the camera, the shake and the window stay as they are; rows that drifting
+    // layers reach are drawn as before. Off: drawn every frame.
+    bool cacheBackdrop = true;
     // Folder of <look>.png files that replace procedural looks, and of icons/<sprite>.svg
     // pictures for widgets; empty: none.
     std::string artDir;
@@ -108,6 +112,9 @@ public:
     // The world's draws of the last frame, and how many of them were covered and left out.
     std::size_t worldDraws() const { return queue_.held(); }
     std::size_t hiddenDraws() const { return queue_.hidden(); }
+    // How often the backdrop's picture was made, and whether the last frame copied from it.
+    std::size_t backdropBuilds() const { return backdropBuilds_; }
+    bool backdropCopied() const { return backdropCopied_; }
 
     // The look a figure is drawn with: the name tried first and the one after it.
     static std::vector<std::string> LookNames(const Figure& figure);
@@ -143,6 +150,12 @@ private:
     SDL_FRect WorldRect(const Camera& camera, Vec2 min, Vec2 max) const;
     SDL_FRect ReferenceRect(const RectTransform& rect) const;
     void DrawGround(const Camera& camera, int width);
+    // Makes the backdrop's still picture when the view has stood still a frame, and tells its
+    // rows apart; false: the backdrop is drawn as it is.
+    bool PrepareBackdrop(const Camera& camera, const SDL_FRect& whole, Color skyTint,
+                         int drawableWidth, int drawableHeight);
+    // The still picture's rows, over the still layers drawn before.
+    void CopyBackdrop();
     void DrawWorldObject(const Camera& camera, const Drawn& drawn);
     bool DrawFigure(const Camera& camera, GameObject& object, DrawRecord& record);
     void DrawLook(const Look& look, const std::string& name, const std::string& animation,
@@ -195,6 +208,14 @@ private:
     std::map<std::string, Color> recordedTagColors_;
     const LookTable* recordedLooks_ = nullptr;
     std::vector<std::pair<GameObject*, std::string>> texts_;
+    // The backdrop's still picture, the view it was made for and the view of the last frame.
+    SDL_Texture* backdropTexture_ = nullptr;
+    int backdropWidth_ = 0, backdropHeight_ = 0;
+    std::vector<float> backdropKey_, lastBackdropKey_;
+    bool backdropValid_ = false, backdropCopied_ = false;
+    Vec2 backdropShift_{};  // pixels the shake moves the picture this frame
+    std::size_t backdropBuilds_ = 0;
+    std::vector<unsigned char> backdropRows_;
 };
 
 }  // namespace engine

@@ -159,7 +159,16 @@ inline bool TriggerWorld::ComputeBounds(std::uint32_t proxy) {
         pos = t.position();
         scale = Vec3::Scale(parent->localScale(), t.localScale());
     } else {
-        pos = t.position();
+        // Deeper: up the chain with TransformPoint's own sums while no level turns, which spares
+        // a call per level; the first turned level finishes the chain itself.
+        pos = t.localPosition();
+        for (const Transform* up = parent; up; up = up->parent()) {
+            if (up->localRotationZ() != 0) {
+                pos = up->TransformPoint(pos);
+                break;
+            }
+            pos = up->localPosition() + Vec3::Scale(pos, up->localScale());
+        }
         scale = t.lossyScale();
     }
     const Collider& c = *p.collider;

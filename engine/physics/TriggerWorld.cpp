@@ -147,10 +147,42 @@ std::uint64_t TriggerWorld::ResolveInterests(const Collider& c) {
 inline bool TriggerWorld::ComputeBounds(std::uint32_t proxy) {
     Proxy& p = proxies_[proxy];
     const Transform& t = p.owner->transform();
-    // Most areas sit on root objects, whose world values are their local ones.
-    Shape s = p.owner->parent() ? ShapeAt(*p.collider, t.position(), t.lossyScale())
-                                : ShapeAt(*p.collider, t.localPosition(), t.localScale());
-    float minX = s.cx - s.hx, maxX = s.cx + s.hx, minY = s.cy - s.hy, maxY = s.cy + s.hy;
+    const Transform* parent = t.parent();
+    // Most areas sit on root objects, whose world values are their local ones, and most others one
+    // level down (a monster's range): both are worked out here with the transform's own products,
+    // in scalars, as the bounds need only x and y.
+    Vec3 pos, scale;
+    if (!parent) {
+        pos = t.localPosition();
+        scale = t.localScale();
+    } else if (!parent->parent()) {
+        pos = t.position();
+        scale = Vec3::Scale(parent->localScale(), t.localScale());
+    } else {
+        // Deeper: up the chain with TransformPoint's own sums while no level turns, which spares
+        // a call per level; the first turned level finishes the chain itself.
+        pos = t.localPosition();
+        for (const Transform* up = parent; up; up = up->parent()) {
+            if (up->localRotationZ() != 0) {
+                pos = up->TransformPoint(pos);
+                break;
+            }
+            pos = up->localPosition() + Vec3::Scale(pos, up->localScale());
+        }
+        scale = t.lossyScale();
+    }
+    const Collider& c = *p.collider;
+    const float cx = pos.x + c.offset.x * scale.x, cy = pos.y + c.offset.y * scale.y;
+    float hx, hy;
+    if (p.circle) {
+        hx = hy = std::fabs(static_cast<const CircleCollider&>(c).radius) *
+                  std::max(std::fabs(scale.x), std::fabs(scale.y));
+    } else {
+        const Vec2 size = static_cast<const BoxCollider&>(c).size;
+        hx = std::fabs(size.x * scale.x) * 0.5f;
+        hy = std::fabs(size.y * scale.y) * 0.5f;
+    }
+    const float minX = cx - hx, maxX = cx + hx, minY = cy - hy, maxY = cy + hy;
     // A broken shape keeps the last good bounds (the lists stay ordered) and sits the step out.
     // x - x is 0 for a finite x and NaN for an infinite or NaN one: one test for all four.
     if ((minX - minX) + (maxX - maxX) + (minY - minY) + (maxY - maxY) != 0) return false;
@@ -159,10 +191,10 @@ inline bool TriggerWorld::ComputeBounds(std::uint32_t proxy) {
     h.maxX = maxX;
     h.minY = minY;
     h.maxY = maxY;
-    if (s.circle) {  // a box's bounds are its shape
-        p.cx = s.cx;
-        p.cy = s.cy;
-        p.radius = s.hx;
+    if (p.circle) {  // a box's bounds are its shape
+        p.cx = cx;
+        p.cy = cy;
+        p.radius = hx;
     }
     return true;
 }

@@ -182,6 +182,72 @@ TEST_F(Triggers, OffsetAndScaleFollowTheObject) {
     EXPECT_EQ(Take(), (Journal{"probe enter child"}));
 }
 
+// An area's bounds at a step come from its object's world position and scale; a root object, a
+// child of a root, anything deeper, and a chain with a turned level each take a path of their
+// own, so each is checked against the area's own world bounds with probes touching and just
+// missing both x edges.
+struct DepthCase {
+    const char* name;
+    int depth;  // parents above the area's object
+    bool circle;
+    bool mirrored;   // the top object's x scale is negative
+    float rotation;  // of the top object, in degrees
+};
+
+void PrintTo(const DepthCase& c, std::ostream* os) {
+    *os << c.name << ": " << (c.circle ? "circle" : "box") << " " << c.depth << " below a root"
+        << (c.mirrored ? ", mirrored" : "") << ", top turned " << c.rotation;
+}
+
+class TriggerDepths : public Triggers, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(TriggerDepths, StepBoundsAreTheWorldBounds) {
+    const DepthCase& c = GetParam();
+    // Powers of two keep the sums exact; a turn may not, so the probes keep a margin.
+    const Vec3 positions[] = {{10, 1, 0}, {1, 0.5f, 0}, {0.5f, -2, 0}};
+    const Vec3 scales[] = {{c.mirrored ? -2.0f : 2.0f, 2, 1}, {1, 0.5f, 1}, {2, 4, 1}};
+    GameObject* go = nullptr;
+    GameObject* top = nullptr;
+    for (int level = 0; level <= c.depth; ++level) {
+        go = Object("level" + std::to_string(level), level == c.depth ? "Area" : "", {}, go);
+        go->transform().SetLocalPosition(positions[level]);
+        go->transform().SetLocalScale(scales[level]);
+        if (!top) top = go;
+    }
+    top->transform().SetLocalRotationZ(c.rotation);
+    Collider* area = c.circle ? static_cast<Collider*>(Circle(go, 0.5f, {}, {1, 0.25f}))
+                              : Box(go, {1, 0.5f}, {}, {1, 0.25f});
+    const engine::Aabb b = area->bounds();
+    const float y = (b.min.y + b.max.y) / 2;
+    // Probes 0.25 wide care about the area only; "in" ones reach a sixty-fourth over an edge,
+    // "out" ones miss it by a sixteenth.
+    auto probe = [&](const std::string& name, float centreX) {
+        GameObject* p = Object(name, "Probe", {centreX, y, 0});
+        Box(p, {0.25f, 0.25f}, {"Area"});
+        Listen(p);
+    };
+    probe("inLeft", b.min.x - 0.125f + 0.015625f);
+    probe("outLeft", b.min.x - 0.1875f);
+    probe("inRight", b.max.x + 0.125f - 0.015625f);
+    probe("outRight", b.max.x + 0.1875f);
+    Step();
+    const std::string self = go->name();
+    Journal seen = Take();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (Journal{"inLeft enter " + self, "inRight enter " + self}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TriggerDepths,
+                         ::testing::Values(DepthCase{"RootBox", 0, false, false, 0},
+                                           DepthCase{"RootCircleMirrored", 0, true, true, 0},
+                                           DepthCase{"ChildBox", 1, false, false, 0},
+                                           DepthCase{"ChildCircleMirrored", 1, true, true, 0},
+                                           DepthCase{"GrandchildBoxMirrored", 2, false, true, 0},
+                                           DepthCase{"GrandchildCircle", 2, true, false, 0},
+                                           DepthCase{"GrandchildBoxTurned", 2, false, false, 90},
+                                           DepthCase{"GrandchildCircleTurned", 2, true, true, 180}),
+                         case_names::Labelled<DepthCase>);
+
 // ---- sequences -----------------------------------------------------------------------------
 
 TEST_F(Triggers, MovingThroughGivesEnterStaysExitToBothSides) {

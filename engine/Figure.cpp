@@ -74,7 +74,7 @@ Figure::Track* Figure::TrackAt(int track, bool create) {
     }
     if (static_cast<std::size_t>(track) >= tracks_.size()) {
         if (!create) return nullptr;
-        tracks_.resize(static_cast<std::size_t>(track) + 1);
+        tracks_.GrowTo(static_cast<std::size_t>(track) + 1);
     }
     return &tracks_[static_cast<std::size_t>(track)];
 }
@@ -147,9 +147,9 @@ void Figure::ClearTrack(int track) {
 }
 
 void Figure::ClearTracks() {
-    for (auto& t : tracks_) {
-        t.current.reset();
-        t.queue.clear();
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        tracks_[i].current.reset();
+        tracks_[i].queue.clear();
     }
 }
 

@@ -55,9 +55,26 @@ class Figure : public Behaviour {
         std::vector<std::shared_ptr<FigureTrackEntry>> queue;
         float timeScale = 1;
     };
-    // Every figure's step goes from the figure to its tracks to their current entries: the tracks
-    // come first, next to the behaviour's own fields.
-    std::vector<Track> tracks_;
+    // Nearly every figure plays on track 0 alone, and every step reads it: that track lies in the
+    // figure itself, next to the behaviour's own fields, so a step goes from the figure straight to
+    // its current entry. Tracks only ever grow.
+    class Tracks {
+    public:
+        std::size_t size() const { return count_; }
+        Track& operator[](std::size_t i) { return i == 0 ? first_ : more_[i - 1]; }
+        const Track& operator[](std::size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+        void GrowTo(std::size_t n) {
+            if (n <= count_) return;
+            if (n > 1) more_.resize(n - 1);
+            count_ = n;
+        }
+
+    private:
+        std::size_t count_ = 0;
+        Track first_;
+        std::vector<Track> more_;
+    };
+    Tracks tracks_;
 
 public:
     static constexpr int MAX_TRACKS = 16;

@@ -76,6 +76,11 @@ void GameObject::Reparent(GameObject* newParent) {
     if (it == from.end()) return;
     std::unique_ptr<GameObject> self = std::move(*it);
     from.erase(it);
+    // The change counts of the chain below this object grow past any sum they had: what they
+    // kept was worked out through the old parents.
+    transform_.changes_ += 1;
+    for (const Transform* t = transform_.parent_; t; t = t->parent_)
+        transform_.changes_ += t->changes_;
     parent_ = newParent;
     transform_.parent_ = newParent ? &newParent->transform_ : nullptr;
     if (newParent) {

@@ -18,21 +18,51 @@ Vec3 Rotate(Vec3 v, float degrees) {
 }  // namespace
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 p = localPosition_ + Rotate(Vec3::Scale(local, localScale_), localRotationZ_);
-    return parent_ ? parent_->TransformPoint(p) : p;
+    // Up the parents, one placement each, in a loop rather than a call per level.
+    Vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent_)
+        p = t->localPosition_ + Rotate(Vec3::Scale(p, t->localScale_), t->localRotationZ_);
+    return p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    const Transform* t = parent();
+    // Down from the root: the chain is gathered first (a walking monster's SetPosition goes
+    // through three parents on every step), and only a chain deeper than any the game builds
+    // takes the call per level.
+    constexpr int MAX_LOOP_DEPTH = 16;
+    const Transform* chain[MAX_LOOP_DEPTH];
+    int depth = 0;
+    const Transform* t = this;
+    for (; t && depth < MAX_LOOP_DEPTH; t = t->parent_) chain[depth++] = t;
     Vec3 p = t ? t->InverseTransformPoint(world) : world;
-    p = Rotate(p - localPosition_, -localRotationZ_);
-    auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-    return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
+    while (depth > 0) {
+        const Transform& level = *chain[--depth];
+        p = Rotate(p - level.localPosition_, -level.localRotationZ_);
+        const Vec3 s = level.localScale_;
+        // x / 1 is x: the usual unscaled level skips the divisions.
+        if (s.x == 1 && s.y == 1 && s.z == 1) continue;
+        auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+        p = {safeDiv(p.x, s.x), safeDiv(p.y, s.y), safeDiv(p.z, s.z)};
+    }
+    return p;
+}
+
+Vec3 Transform::KeptPosition() const {
+    const std::uint64_t now = ChainChanges();
+    if (now == keptAt_) return worldPosition_;
+    // A child of an unrotated root (a monster's range area): TransformPoint's sums, unrolled.
+    if (!parent_->parent_ && parent_->localRotationZ_ == 0)
+        worldPosition_ =
+            parent_->localPosition_ + Vec3::Scale(localPosition_, parent_->localScale_);
+    else
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+    keptAt_ = now;
+    return worldPosition_;
 }
 
 void Transform::SetPosition(Vec3 world) {
     const Transform* t = parent();
-    localPosition_ = t ? t->InverseTransformPoint(world) : world;
+    SetLocalPosition(t ? t->InverseTransformPoint(world) : world);
 }
 
 float Transform::rotationZ() const {
@@ -42,7 +72,7 @@ float Transform::rotationZ() const {
 
 void Transform::SetRotationZ(float degrees) {
     const Transform* t = parent();
-    localRotationZ_ = degrees - (t ? t->rotationZ() : 0.0f);
+    SetLocalRotationZ(degrees - (t ? t->rotationZ() : 0.0f));
 }
 
 Vec3 Transform::right() const {
@@ -60,7 +90,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         const Transform* t = parent();
         Vec3 ps = t ? t->lossyScale() : Vec3{1, 1, 1};
         auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
-        localScale_ = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
+        SetLocalScale({safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)});
     }
 }
 

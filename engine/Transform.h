@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,29 @@ public:
     Transform* parent() const { return parent_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++changes_;
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++changes_;
+    }
     float localRotationZ() const { return localRotationZ_; }
-    void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; }
+    void SetLocalRotationZ(float degrees) {
+        localRotationZ_ = degrees;
+        ++changes_;
+    }
 
-    // Inline: most objects are roots, and the trigger layer and the figures read these for every
-    // object on every step.
+    // Roots return their local value at once. Below a root the world position is kept once worked
+    // out (the trigger layer, the fighters and the figures read it for every object on every
+    // step, and a monster sits three levels down), and worked out again when the object or one of
+    // its parents changed since. The check reads only the parents' change counts: a move never
+    // touches the children.
     Vec3 position() const {
         if (!parent_) return localPosition_;
-        // A child of an unrotated root (a monster's range area): TransformPoint's sums, unrolled.
-        if (!parent_->parent_ && parent_->localRotationZ_ == 0)
-            return parent_->localPosition_ + Vec3::Scale(localPosition_, parent_->localScale_);
-        return parent_->TransformPoint(localPosition_);
+        return KeptPosition();
     }
     void SetPosition(Vec3 world);
     float rotationZ() const;
@@ -58,12 +68,27 @@ public:
 private:
     friend class GameObject;
 
+    // The sum of the change counts of this transform and its parents. Every change of local
+    // values adds one to the count of the transform changed, and a re-parent adds more than the
+    // old parents' sum (see GameObject::Reparent), so the sum of any chain only ever grows: a
+    // kept value whose sum still matches was worked out from these very local values.
+    std::uint64_t ChainChanges() const {
+        std::uint64_t sum = changes_;
+        for (const Transform* t = parent_; t; t = t->parent_) sum += t->changes_;
+        return sum;
+    }
+    Vec3 KeptPosition() const;
+
     GameObject* owner_;
     // The parent object's transform, kept by GameObject as it re-parents.
     Transform* parent_ = nullptr;
     Vec3 localPosition_{};
-    Vec3 localScale_{1, 1, 1};
     float localRotationZ_ = 0;
+    std::uint64_t changes_ = 0;
+    // ChainChanges() when worldPosition_ was worked out; none matches at first.
+    mutable std::uint64_t keptAt_ = ~std::uint64_t{0};
+    mutable Vec3 worldPosition_{};
+    Vec3 localScale_{1, 1, 1};
 };
 
 }  // namespace engine

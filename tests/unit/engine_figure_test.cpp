@@ -171,6 +171,25 @@ TEST_F(FigureTest, TrackTimeScaleIsPerTrackAndGameTimeScaleZeroFreezes) {
     EXPECT_NEAR(fast->TrackTime, 1.0, 1e-4);
 }
 
+// Track 0 lies in the figure and the others beside it: a track opened past the end (with empty
+// ones between) before track 0 keeps each track's entry and clock its own.
+TEST_F(FigureTest, TracksOpenedOutOfOrderKeepTheirOwnEntriesAndClocks) {
+    figure->SetTrackTimeScale(3, 0.25f);
+    auto far = figure->SetAnimation(3, "die", false);
+    EXPECT_EQ(figure->trackCount(), 4);
+    EXPECT_EQ(figure->GetCurrent(1), nullptr);
+    auto first = figure->SetAnimation(0, "die", false);
+    EXPECT_EQ(figure->trackCount(), 4);
+    Frames(world, 1);
+    EXPECT_NEAR(first->TrackTime, 1.0, 1e-4);
+    EXPECT_NEAR(far->TrackTime, 0.25, 1e-4);
+    EXPECT_FLOAT_EQ(figure->TrackTimeScale(0), 1);
+    EXPECT_FLOAT_EQ(figure->TrackTimeScale(3), 0.25f);
+    figure->ClearTracks();
+    EXPECT_EQ(figure->GetCurrent(0), nullptr);
+    EXPECT_EQ(figure->GetCurrent(3), nullptr);
+}
+
 TEST_F(FigureTest, UnknownNamesLogOnceAndChangeNothing) {
     auto move = figure->SetAnimation(0, "move", true);
     engine::LogCapture cap;

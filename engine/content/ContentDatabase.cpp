@@ -148,21 +148,7 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
     std::sort(files.begin(), files.end());
     mode_ = mode;
     fileCount_ = files.size() + later.size();
-    for (auto& [path, disk] : later) {
-        if (StartsWith(path, "templates/")) {
-            TemplateSource src;
-            src.file = path;
-            src.disk = std::move(disk);
-            templates_.emplace(path.substr(10, path.size() - 15), std::move(src));
-        } else {
-            SceneData scene;
-            scene.file = path;
-            scene.disk = std::move(disk);
-            scene.read = false;
-            scene.shape = SceneData::Shape::Unknown;
-            scenes_.emplace(path.substr(7, path.size() - 12), std::move(scene));
-        }
-    }
+    for (auto& [path, disk] : later) AddOnDemand(path, {}, std::move(disk));
     LoadState state;
     std::vector<std::pair<std::string, const Json*>> assetDocs;
     std::vector<std::pair<std::string, const Json*>> sceneDocs;
@@ -174,19 +160,7 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
             continue;
         }
         if (mode == LoadMode::OnDemand && !StartsWith(path, "assets/")) {
-            if (StartsWith(path, "templates/")) {
-                TemplateSource src;
-                src.file = path;
-                src.text = std::move(text);
-                templates_.emplace(path.substr(10, path.size() - 15), std::move(src));
-            } else {
-                SceneData scene;
-                scene.file = path;
-                scene.text = std::move(text);
-                scene.read = false;
-                scene.shape = SceneData::Shape::Unknown;
-                scenes_.emplace(path.substr(7, path.size() - 12), std::move(scene));
-            }
+            AddOnDemand(path, std::move(text), {});
             continue;
         }
         auto doc = std::make_unique<Json>();
@@ -238,6 +212,24 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
     std::stable_sort(problems_.begin(), problems_.end(),
                      [](const Problem& a, const Problem& b) { return a.file < b.file; });
     return problems_.empty();
+}
+
+void ContentDatabase::AddOnDemand(const std::string& path, std::string text, std::string disk) {
+    if (StartsWith(path, "templates/")) {
+        TemplateSource src;
+        src.file = path;
+        src.text = std::move(text);
+        src.disk = std::move(disk);
+        templates_.emplace(path.substr(10, path.size() - 15), std::move(src));
+        return;
+    }
+    SceneData scene;
+    scene.file = path;
+    scene.text = std::move(text);
+    scene.disk = std::move(disk);
+    scene.read = false;
+    scene.shape = SceneData::Shape::Unknown;
+    scenes_.emplace(path.substr(7, path.size() - 12), std::move(scene));
 }
 
 void ContentDatabase::LoadAssetFile(const std::string& file, const Json& doc, LoadState& state) {

@@ -160,6 +160,9 @@ private:
     // `later`: on demand, the templates and scenes read from disk once used (path, file).
     bool LoadFiles(std::vector<std::pair<std::string, std::string>> files, LoadMode mode,
                    std::vector<std::pair<std::string, std::string>> later);
+    // On demand: a template or scene (by its path under the root) read once it is used, from
+    // `text`, or from the file `disk` when that is given.
+    void AddOnDemand(const std::string& path, std::string text, std::string disk);
     void LoadAssetFile(const std::string& file, const Json& doc, LoadState& state);
     void LoadAsset(const std::string& file, const Json& j, const std::string& ptr,
                    LoadState& state);

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/FieldRecipe.h"
 #include "engine/content/JsonText.h"
 #include "engine/content/LoadState.h"
 #include "engine/content/ObjectBuilder.h"
@@ -79,6 +80,17 @@ void ContentDatabase::Clear() {
     problems_.clear();
     pictures_.clear();
     fileCount_ = 0;
+}
+
+const FieldRecipe* ContentDatabase::RecipeFor(const ComponentEntry& entry) const {
+    std::lock_guard lock(recipesMutex_);
+    const RecipeSlot& slot = entry.recipe;
+    if (!slot.built) {
+        slot.built = true;
+        return nullptr;
+    }
+    if (!slot.recipe) slot.recipe = FieldRecipe::Make(entry, *this);
+    return slot.recipe.get();
 }
 
 void ContentDatabase::Report(const std::string& file, const std::string& ptr,

@@ -31,6 +31,9 @@ public:
     // Reads into a scratch value: checks the content without an instance of T.
     virtual bool Check(const Json& j, ReadContext& ctx, const Pointer& ptr) const = 0;
     virtual void ApplyDefault(T& /*target*/) const {}
+    // Gives `to` the value this field has in `from`, when CanCopy.
+    virtual bool CanCopy() const = 0;
+    virtual void Copy(const T& from, T& to) const = 0;
 
 protected:
     std::string name_;
@@ -84,6 +87,10 @@ public:
     void ApplyDefault(T& target) const override {
         if (default_) target.*member_ = *default_;
     }
+    bool CanCopy() const override { return std::is_copy_assignable_v<V>; }
+    void Copy(const T& from, T& to) const override {
+        if constexpr (std::is_copy_assignable_v<V>) to.*member_ = from.*member_;
+    }
 
 private:
     V T::*member_;
@@ -104,6 +111,10 @@ public:
         return base_->Check(j, ctx, ptr);
     }
     void ApplyDefault(T& target) const override { base_->ApplyDefault(static_cast<B&>(target)); }
+    bool CanCopy() const override { return base_->CanCopy(); }
+    void Copy(const T& from, T& to) const override {
+        base_->Copy(static_cast<const B&>(from), static_cast<B&>(to));
+    }
 
 private:
     const FieldBase<B>* base_;
@@ -148,6 +159,11 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<FieldBase<T>>>& fields() const { return fields_; }
+    std::size_t IndexOf(const FieldBase<T>* field) const {
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].get() == field) return i;
+        return fields_.size();
+    }
 
     // Reads an object into `target`; members listed in `reserved` belong to the caller.
     bool Apply(const Json& j, T& target, ReadContext& ctx, const Pointer& ptr,
@@ -183,6 +199,12 @@ private:
                 ok = ctx.Fail(at, "unknown field '" + key + "'");
                 continue;
             }
+            if (ctx.fieldLog && ctx.depth == 1) {
+                const int paths = ctx.objectPaths;
+                ok = (target ? f->Read(*it, *target, ctx, at) : f->Check(*it, ctx, at)) && ok;
+                ctx.fieldLog->push_back({IndexOf(f), &*it, &key, ctx.objectPaths != paths});
+                continue;
+            }
             ok = (target ? f->Read(*it, *target, ctx, at) : f->Check(*it, ctx, at)) && ok;
         }
         if (ctx.firstLayer) {
@@ -193,9 +215,11 @@ private:
                     ok = ctx.Fail(ptr, "missing required field '" + f->name() + "'");
                 } else if (target) {
                     f->ApplyDefault(*target);
+                    if (ctx.fieldLog && ctx.depth == 1) ctx.fieldLog->push_back({i});
                 }
             }
             if (target && !rules_.empty()) {
+                ctx.ranRule = true;
                 const std::string text = ptr.str();
                 for (const auto& rule : rules_) ok = rule(*target, j, ctx, text) && ok;
             }

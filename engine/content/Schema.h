@@ -159,6 +159,15 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<FieldBase<T>>>& fields() const { return fields_; }
+    // Sorts the field names for the lookup of each member read: called once every field is
+    // declared (a field declared later turns the lookup back into a scan).
+    void IndexNames() {
+        byName_.resize(fields_.size());
+        for (std::size_t i = 0; i < byName_.size(); ++i) byName_[i] = i;
+        std::stable_sort(byName_.begin(), byName_.end(), [this](std::size_t a, std::size_t b) {
+            return fields_[a]->name() < fields_[b]->name();
+        });
+    }
     std::size_t IndexOf(const FieldBase<T>* field) const {
         for (std::size_t i = 0; i < fields_.size(); ++i)
             if (fields_[i].get() == field) return i;
@@ -185,14 +194,25 @@ private:
         // The fields that `j` names (the first 64; the rest are looked up again below), so the
         // pass over absent fields needs no second search of the object.
         std::uint64_t given = 0;
+        const bool indexed = byName_.size() == fields_.size();
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const FieldBase<T>* f = nullptr;
-            for (std::size_t i = 0; i < fields_.size(); ++i)
-                if (fields_[i]->name() == key) {
-                    if (!f) f = fields_[i].get();
-                    if (i < 64) given |= std::uint64_t{1} << i;
+            if (indexed) {
+                auto at = std::lower_bound(
+                    byName_.begin(), byName_.end(), key,
+                    [this](std::size_t i, const std::string& k) { return fields_[i]->name() < k; });
+                for (; at != byName_.end() && fields_[*at]->name() == key; ++at) {
+                    if (!f) f = fields_[*at].get();
+                    if (*at < 64) given |= std::uint64_t{1} << *at;
                 }
+            } else {
+                for (std::size_t i = 0; i < fields_.size(); ++i)
+                    if (fields_[i]->name() == key) {
+                        if (!f) f = fields_[i].get();
+                        if (i < 64) given |= std::uint64_t{1} << i;
+                    }
+            }
             if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
             const Pointer at(ptr, key);
             if (!f) {
@@ -230,6 +250,9 @@ private:
 
     std::vector<std::unique_ptr<FieldBase<T>>> fields_;
     std::vector<RecordRule> rules_;
+    // The fields' indices by name, then by index (so a name's first field comes first); made
+    // once the schema is complete, and used while it still matches the fields.
+    std::vector<std::size_t> byName_;
 };
 
 // The schema of T, built once from its Describe.
@@ -243,6 +266,7 @@ const Schema<T>& SchemaOf() {
         } else {
             Describe(s);
         }
+        s.IndexNames();
         return s;
     }();
     return schema;

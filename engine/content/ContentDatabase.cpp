@@ -83,13 +83,20 @@ void ContentDatabase::Clear() {
 }
 
 const FieldRecipe* ContentDatabase::RecipeFor(const ComponentEntry& entry) const {
+    // Making the recipe costs about one reading of the layers, so an entry built twice (a
+    // popup's pair of buttons, a pool of two) gains nothing from it: the third build makes it.
+    static const std::shared_ptr<const FieldRecipe> secondBuild = std::make_shared<FieldRecipe>();
     std::lock_guard lock(recipesMutex_);
     const RecipeSlot& slot = entry.recipe;
     if (!slot.built) {
         slot.built = true;
         return nullptr;
     }
-    if (!slot.recipe) slot.recipe = FieldRecipe::Make(entry, *this);
+    if (!slot.recipe) {
+        slot.recipe = secondBuild;
+        return nullptr;
+    }
+    if (slot.recipe == secondBuild) slot.recipe = FieldRecipe::Make(entry, *this);
     return slot.recipe.get();
 }
 

@@ -119,8 +119,8 @@ public:
     }
 
     // How building writes the fields of one of this database's component entries, worked out
-    // when the entry is built a second time; null on its first build (an entry built once, as
-    // most of a scene is, would only pay for it).
+    // when the entry is built a third time; null on its first two builds (an entry built once,
+    // as most of a scene is, or twice would only pay for it).
     const FieldRecipe* RecipeFor(const ComponentEntry& entry) const;
 
     // The database of the game running on this thread (set by whoever loads it).

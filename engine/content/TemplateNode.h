@@ -56,7 +56,8 @@ public:
     }
     RecipeSlot& operator=(RecipeSlot&&) noexcept = default;
 
-    // Built once already, and what the next builds use.
+    // Built once already, and what later builds use (the database marks a second build here
+    // too).
     mutable bool built = false;
     mutable std::shared_ptr<const FieldRecipe> recipe;
 };

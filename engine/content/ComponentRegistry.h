@@ -18,6 +18,12 @@ struct ComponentType {
     std::unique_ptr<Component> (*create)() = nullptr;
     bool (*apply)(Component&, const Json&, ReadContext&, const Pointer& ptr) = nullptr;
     bool (*check)(const Json&, ReadContext&, const Pointer& ptr) = nullptr;
+    // One field of the schema (by its index there), read from content or copied from another
+    // component of the type (when its value can be copied).
+    bool (*readField)(Component&, std::size_t field, const Json&, ReadContext&,
+                      const Pointer& ptr) = nullptr;
+    bool (*canCopyField)(std::size_t field) = nullptr;
+    void (*copyField)(const Component& from, Component& to, std::size_t field) = nullptr;
     bool isBehaviour = false;
 };
 
@@ -39,6 +45,14 @@ public:
         };
         t.check = [](const Json& j, ReadContext& ctx, const Pointer& ptr) {
             return SchemaOf<T>().Check(j, ctx, ptr, {"type", "enabled"});
+        };
+        t.readField = [](Component& c, std::size_t field, const Json& j, ReadContext& ctx,
+                         const Pointer& ptr) {
+            return SchemaOf<T>().fields()[field]->Read(j, static_cast<T&>(c), ctx, ptr);
+        };
+        t.canCopyField = [](std::size_t field) { return SchemaOf<T>().fields()[field]->CanCopy(); };
+        t.copyField = [](const Component& from, Component& to, std::size_t field) {
+            SchemaOf<T>().fields()[field]->Copy(static_cast<const T&>(from), static_cast<T&>(to));
         };
         t.isBehaviour = std::is_base_of_v<Behaviour, T>;
         Add(std::move(t));

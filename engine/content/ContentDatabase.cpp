@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/FieldRecipe.h"
 #include "engine/content/JsonText.h"
 #include "engine/content/LoadState.h"
 #include "engine/content/ObjectBuilder.h"
@@ -81,6 +82,24 @@ void ContentDatabase::Clear() {
     fileCount_ = 0;
 }
 
+const FieldRecipe* ContentDatabase::RecipeFor(const ComponentEntry& entry) const {
+    // Making the recipe costs about one reading of the layers, so an entry built twice (a
+    // popup's pair of buttons, a pool of two) gains nothing from it: the third build makes it.
+    static const std::shared_ptr<const FieldRecipe> secondBuild = std::make_shared<FieldRecipe>();
+    std::lock_guard lock(recipesMutex_);
+    const RecipeSlot& slot = entry.recipe;
+    if (!slot.built) {
+        slot.built = true;
+        return nullptr;
+    }
+    if (!slot.recipe) {
+        slot.recipe = secondBuild;
+        return nullptr;
+    }
+    if (slot.recipe == secondBuild) slot.recipe = FieldRecipe::Make(entry, *this);
+    return slot.recipe.get();
+}
+
 void ContentDatabase::Report(const std::string& file, const std::string& ptr,
                              std::string message) const {
     problems_.push_back({file, ptr, std::move(message)});
@@ -148,21 +167,7 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
     std::sort(files.begin(), files.end());
     mode_ = mode;
     fileCount_ = files.size() + later.size();
-    for (auto& [path, disk] : later) {
-        if (StartsWith(path, "templates/")) {
-            TemplateSource src;
-            src.file = path;
-            src.disk = std::move(disk);
-            templates_.emplace(path.substr(10, path.size() - 15), std::move(src));
-        } else {
-            SceneData scene;
-            scene.file = path;
-            scene.disk = std::move(disk);
-            scene.read = false;
-            scene.shape = SceneData::Shape::Unknown;
-            scenes_.emplace(path.substr(7, path.size() - 12), std::move(scene));
-        }
-    }
+    for (auto& [path, disk] : later) AddOnDemand(path, {}, std::move(disk));
     LoadState state;
     std::vector<std::pair<std::string, const Json*>> assetDocs;
     std::vector<std::pair<std::string, const Json*>> sceneDocs;
@@ -174,19 +179,7 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
             continue;
         }
         if (mode == LoadMode::OnDemand && !StartsWith(path, "assets/")) {
-            if (StartsWith(path, "templates/")) {
-                TemplateSource src;
-                src.file = path;
-                src.text = std::move(text);
-                templates_.emplace(path.substr(10, path.size() - 15), std::move(src));
-            } else {
-                SceneData scene;
-                scene.file = path;
-                scene.text = std::move(text);
-                scene.read = false;
-                scene.shape = SceneData::Shape::Unknown;
-                scenes_.emplace(path.substr(7, path.size() - 12), std::move(scene));
-            }
+            AddOnDemand(path, std::move(text), {});
             continue;
         }
         auto doc = std::make_unique<Json>();
@@ -238,6 +231,24 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
     std::stable_sort(problems_.begin(), problems_.end(),
                      [](const Problem& a, const Problem& b) { return a.file < b.file; });
     return problems_.empty();
+}
+
+void ContentDatabase::AddOnDemand(const std::string& path, std::string text, std::string disk) {
+    if (StartsWith(path, "templates/")) {
+        TemplateSource src;
+        src.file = path;
+        src.text = std::move(text);
+        src.disk = std::move(disk);
+        templates_.emplace(path.substr(10, path.size() - 15), std::move(src));
+        return;
+    }
+    SceneData scene;
+    scene.file = path;
+    scene.text = std::move(text);
+    scene.disk = std::move(disk);
+    scene.read = false;
+    scene.shape = SceneData::Shape::Unknown;
+    scenes_.emplace(path.substr(7, path.size() - 12), std::move(scene));
 }
 
 void ContentDatabase::LoadAssetFile(const std::string& file, const Json& doc, LoadState& state) {

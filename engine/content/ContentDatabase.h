@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -21,6 +22,7 @@ class Scene;
 
 namespace engine::content {
 
+struct FieldRecipe;
 struct LoadState;
 
 // How much of the content a load reads up front.
@@ -116,6 +118,11 @@ public:
         return true;
     }
 
+    // How building writes the fields of one of this database's component entries, worked out
+    // when the entry is built a third time; null on its first two builds (an entry built once,
+    // as most of a scene is, or twice would only pay for it).
+    const FieldRecipe* RecipeFor(const ComponentEntry& entry) const;
+
     // The database of the game running on this thread (set by whoever loads it).
     static ContentDatabase* Current();
     static void SetCurrent(ContentDatabase* db);
@@ -160,6 +167,9 @@ private:
     // `later`: on demand, the templates and scenes read from disk once used (path, file).
     bool LoadFiles(std::vector<std::pair<std::string, std::string>> files, LoadMode mode,
                    std::vector<std::pair<std::string, std::string>> later);
+    // On demand: a template or scene (by its path under the root) read once it is used, from
+    // `text`, or from the file `disk` when that is given.
+    void AddOnDemand(const std::string& path, std::string text, std::string disk);
     void LoadAssetFile(const std::string& file, const Json& doc, LoadState& state);
     void LoadAsset(const std::string& file, const Json& j, const std::string& ptr,
                    LoadState& state);
@@ -190,6 +200,8 @@ private:
     mutable std::vector<Problem> problems_;
     mutable std::size_t problemsLogged_ = 0;
     std::vector<PictureUse> pictures_;
+    // Guards the entries' recipes: a database loaded up front may be built from on any thread.
+    mutable std::mutex recipesMutex_;
     std::size_t fileCount_ = 0;
     LoadMode mode_ = LoadMode::Everything;
 };

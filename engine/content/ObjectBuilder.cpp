@@ -3,10 +3,12 @@
 #include "engine/GameObject.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentDatabase.h"
+#include "engine/content/FieldRecipe.h"
 
 namespace engine::content {
 
 GameObject* ObjectBuilder::Build(const TemplateNode& root, GameObject* parent) {
+    if (built_.empty()) built_.reserve(16);
     return BuildNode(root, parent, true);
 }
 
@@ -37,18 +39,35 @@ void ObjectBuilder::ApplyFields(const std::vector<GameObject*>* sceneRoots) {
     ctx.phase = ReadPhase::Instantiate;
     ctx.db = &db_;
     ctx.sceneRoots = sceneRoots;
+    auto enter = [&](const FieldLayer& layer, GameObject* owner) {
+        if (ctx.file != *layer.file) ctx.file = *layer.file;
+        ctx.scope = layer.scope;
+        ctx.firstLayer = layer.first;
+        GameObject* anchor = owner;
+        for (int up = 0; up < layer.anchorUp && anchor->parent(); ++up) anchor = anchor->parent();
+        ctx.anchorObject = anchor;
+    };
     for (const Built& b : built_) {
         if (b.component->IsDestroyed()) continue;
+        const ComponentType& type = *b.comp->type;
+        const FieldRecipe* recipe = db_.RecipeFor(*b.comp);
+        if (recipe && recipe->usable) {
+            for (std::size_t field : recipe->copies)
+                type.copyField(*recipe->probe, *b.component, field);
+            for (const FieldRecipe::Reread& r : recipe->rereads) {
+                const FieldLayer& layer = b.comp->layers[r.layer];
+                enter(layer, b.owner);
+                // A top-level field is read one record deep.
+                ctx.depth = 1;
+                const Pointer base(*layer.pointer);
+                type.readField(*b.component, r.field, *r.value, ctx, Pointer(base, *r.key));
+            }
+            continue;
+        }
         for (const auto& layer : b.comp->layers) {
-            if (ctx.file != *layer.file) ctx.file = *layer.file;
-            ctx.scope = layer.scope;
-            ctx.firstLayer = layer.first;
+            enter(layer, b.owner);
             ctx.depth = 0;
-            GameObject* anchor = b.owner;
-            for (int up = 0; up < layer.anchorUp && anchor->parent(); ++up)
-                anchor = anchor->parent();
-            ctx.anchorObject = anchor;
-            b.comp->type->apply(*b.component, *layer.fields, ctx, *layer.pointer);
+            type.apply(*b.component, *layer.fields, ctx, *layer.pointer);
         }
     }
     built_.clear();

@@ -80,6 +80,10 @@ void ReadContext::ResolveAsset(std::type_index type, const std::string& id, cons
 GameObject* ReadContext::ResolveObject(const std::string& path, const Pointer& pointer,
                                        bool (*isA)(const Component*),
                                        const std::type_info& expected) {
+    if (probing) {
+        ++objectPaths;
+        return nullptr;
+    }
     if (scope == RefScope::None) {
         Fail(pointer, "object references are only allowed in templates and scenes");
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -15,6 +16,7 @@ class GameObject;
 
 namespace engine::content {
 
+using Json = nlohmann::json;
 class ContentDatabase;
 struct LoadState;
 struct TemplateNode;
@@ -30,6 +32,16 @@ enum class RefScope {
     None,      // object references are not allowed (data assets)
     Template,  // relative to the root of the template that wrote the field
     Scene,     // the first step names a root object of the scene
+};
+
+// One top-level field a component's fields were read into: the schema's field, and the value
+// read (null: the field's default was applied).
+struct FieldRead {
+    std::size_t field = 0;
+    const Json* value = nullptr;
+    const std::string* key = nullptr;
+    // The value names objects by path, which only a built tree resolves.
+    bool namesObjects = false;
 };
 
 // Where a value is read from and where its problems and references go.
@@ -49,6 +61,13 @@ struct ReadContext {
     const ContentDatabase* db = nullptr;       // Instantiate
     GameObject* anchorObject = nullptr;        // Instantiate, template scope
     const std::vector<GameObject*>* sceneRoots = nullptr;  // Instantiate, scene scope
+
+    // Reading into a component that is in no tree, to learn what its fields come to: object
+    // paths are counted, not resolved; the top-level fields read go to `fieldLog`.
+    bool probing = false;
+    int objectPaths = 0;
+    bool ranRule = false;
+    std::vector<FieldRead>* fieldLog = nullptr;
 
     // Records the problem and returns false, so a reader can `return ctx.Fail(...)`.
     bool Fail(const Pointer& pointer, std::string message);

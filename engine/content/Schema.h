@@ -31,6 +31,9 @@ public:
     // Reads into a scratch value: checks the content without an instance of T.
     virtual bool Check(const Json& j, ReadContext& ctx, const Pointer& ptr) const = 0;
     virtual void ApplyDefault(T& /*target*/) const {}
+    // Gives `to` the value this field has in `from`, when CanCopy.
+    virtual bool CanCopy() const = 0;
+    virtual void Copy(const T& from, T& to) const = 0;
 
 protected:
     std::string name_;
@@ -84,6 +87,10 @@ public:
     void ApplyDefault(T& target) const override {
         if (default_) target.*member_ = *default_;
     }
+    bool CanCopy() const override { return std::is_copy_assignable_v<V>; }
+    void Copy(const T& from, T& to) const override {
+        if constexpr (std::is_copy_assignable_v<V>) to.*member_ = from.*member_;
+    }
 
 private:
     V T::*member_;
@@ -104,6 +111,10 @@ public:
         return base_->Check(j, ctx, ptr);
     }
     void ApplyDefault(T& target) const override { base_->ApplyDefault(static_cast<B&>(target)); }
+    bool CanCopy() const override { return base_->CanCopy(); }
+    void Copy(const T& from, T& to) const override {
+        base_->Copy(static_cast<const B&>(from), static_cast<B&>(to));
+    }
 
 private:
     const FieldBase<B>* base_;
@@ -148,6 +159,20 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<FieldBase<T>>>& fields() const { return fields_; }
+    // Sorts the field names for the lookup of each member read: called once every field is
+    // declared (a field declared later turns the lookup back into a scan).
+    void IndexNames() {
+        byName_.resize(fields_.size());
+        for (std::size_t i = 0; i < byName_.size(); ++i) byName_[i] = i;
+        std::stable_sort(byName_.begin(), byName_.end(), [this](std::size_t a, std::size_t b) {
+            return fields_[a]->name() < fields_[b]->name();
+        });
+    }
+    std::size_t IndexOf(const FieldBase<T>* field) const {
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].get() == field) return i;
+        return fields_.size();
+    }
 
     // Reads an object into `target`; members listed in `reserved` belong to the caller.
     bool Apply(const Json& j, T& target, ReadContext& ctx, const Pointer& ptr,
@@ -169,18 +194,35 @@ private:
         // The fields that `j` names (the first 64; the rest are looked up again below), so the
         // pass over absent fields needs no second search of the object.
         std::uint64_t given = 0;
+        const bool indexed = byName_.size() == fields_.size();
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const FieldBase<T>* f = nullptr;
-            for (std::size_t i = 0; i < fields_.size(); ++i)
-                if (fields_[i]->name() == key) {
-                    if (!f) f = fields_[i].get();
-                    if (i < 64) given |= std::uint64_t{1} << i;
+            if (indexed) {
+                auto at = std::lower_bound(
+                    byName_.begin(), byName_.end(), key,
+                    [this](std::size_t i, const std::string& k) { return fields_[i]->name() < k; });
+                for (; at != byName_.end() && fields_[*at]->name() == key; ++at) {
+                    if (!f) f = fields_[*at].get();
+                    if (*at < 64) given |= std::uint64_t{1} << *at;
                 }
+            } else {
+                for (std::size_t i = 0; i < fields_.size(); ++i)
+                    if (fields_[i]->name() == key) {
+                        if (!f) f = fields_[i].get();
+                        if (i < 64) given |= std::uint64_t{1} << i;
+                    }
+            }
             if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
             const Pointer at(ptr, key);
             if (!f) {
                 ok = ctx.Fail(at, "unknown field '" + key + "'");
+                continue;
+            }
+            if (ctx.fieldLog && ctx.depth == 1) {
+                const int paths = ctx.objectPaths;
+                ok = (target ? f->Read(*it, *target, ctx, at) : f->Check(*it, ctx, at)) && ok;
+                ctx.fieldLog->push_back({IndexOf(f), &*it, &key, ctx.objectPaths != paths});
                 continue;
             }
             ok = (target ? f->Read(*it, *target, ctx, at) : f->Check(*it, ctx, at)) && ok;
@@ -193,9 +235,11 @@ private:
                     ok = ctx.Fail(ptr, "missing required field '" + f->name() + "'");
                 } else if (target) {
                     f->ApplyDefault(*target);
+                    if (ctx.fieldLog && ctx.depth == 1) ctx.fieldLog->push_back({i});
                 }
             }
             if (target && !rules_.empty()) {
+                ctx.ranRule = true;
                 const std::string text = ptr.str();
                 for (const auto& rule : rules_) ok = rule(*target, j, ctx, text) && ok;
             }
@@ -206,6 +250,9 @@ private:
 
     std::vector<std::unique_ptr<FieldBase<T>>> fields_;
     std::vector<RecordRule> rules_;
+    // The fields' indices by name, then by index (so a name's first field comes first); made
+    // once the schema is complete, and used while it still matches the fields.
+    std::vector<std::size_t> byName_;
 };
 
 // The schema of T, built once from its Describe.
@@ -219,6 +266,7 @@ const Schema<T>& SchemaOf() {
         } else {
             Describe(s);
         }
+        s.IndexNames();
         return s;
     }();
     return schema;

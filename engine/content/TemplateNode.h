@@ -40,11 +40,34 @@ struct FieldLayer {
     bool first = true;
 };
 
+struct FieldRecipe;
+
+// A component entry's recipe (see FieldRecipe), kept by the database that owns the entry. A copy
+// of an entry starts without one: the copy may take more layers.
+class RecipeSlot {
+public:
+    RecipeSlot() = default;
+    RecipeSlot(const RecipeSlot&) {}
+    RecipeSlot(RecipeSlot&&) noexcept = default;
+    RecipeSlot& operator=(const RecipeSlot&) {
+        built = false;
+        recipe.reset();
+        return *this;
+    }
+    RecipeSlot& operator=(RecipeSlot&&) noexcept = default;
+
+    // Built once already, and what later builds use (the database marks a second build here
+    // too).
+    mutable bool built = false;
+    mutable std::shared_ptr<const FieldRecipe> recipe;
+};
+
 struct ComponentEntry {
     std::string typeName;
     const ComponentType* type = nullptr;
     std::optional<bool> enabled;
     std::vector<FieldLayer> layers;
+    RecipeSlot recipe;
 };
 
 // One object of a template or scene, as authored (bases already merged in).

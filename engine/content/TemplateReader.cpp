@@ -127,7 +127,7 @@ void TemplateReader::ReadComponents(const Json& list, const Pointer& ptr, Templa
                          scope_,         depth,      true,
                          comp == nullptr};
         if (!comp) {
-            node.components.push_back({typeName, type, std::nullopt, {}});
+            node.components.push_back({typeName, type, std::nullopt, {}, {}});
             comp = &node.components.back();
         }
         if (enabled) comp->enabled = enabled;

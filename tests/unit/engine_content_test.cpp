@@ -773,3 +773,152 @@ TEST_F(ContentTest, OnDemandReadsATemplateOrSceneOnlyWhenUsedAndLogsItsProblems)
 }
 
 }  // namespace content_test
+
+namespace content_test {
+
+// The path of `object` from `root` ("-" for none, "?" for an object outside the tree), so that
+// references of builds in different trees compare.
+std::string PathIn(const GameObject* object, const GameObject* root) {
+    if (!object) return "-";
+    std::string path;
+    for (const GameObject* o = object; o; o = o->parent()) {
+        path = "/" + o->name() + path;
+        if (o == root) return path;
+    }
+    return "?" + path;
+}
+
+// Every authored field of every Shooter, Hitbox and BoxCollider in the tree, references as paths.
+std::string FieldsOf(const GameObject* object, const GameObject* root, const ContentDatabase& db) {
+    std::ostringstream out;
+    out << PathIn(object, root) << " active " << object->activeSelf() << "\n";
+    if (auto* s = object->GetComponent<Shooter>()) {
+        out << "  shooter enabled " << s->enabled() << " speed " << s->speed << " awake "
+            << s->awakeSpeed << " altitude " << static_cast<int>(s->altitude) << " label '"
+            << s->label << "' firePoint "
+            << PathIn(s->firePoint ? s->firePoint->gameObject() : nullptr, root) << " body "
+            << PathIn(s->body, root) << " hitbox "
+            << PathIn(s->hitbox ? s->hitbox->gameObject() : nullptr, root) << " hitArea "
+            << PathIn(s->hitArea ? s->hitArea->gameObject() : nullptr, root) << " info '"
+            << (s->info ? db.IdOf(typeid(MonsterInfo), s->info) : "-") << "' bullet '"
+            << s->bullet.id << "' waypoints";
+        for (const Transform* w : s->waypoints)
+            out << " " << PathIn(w ? w->gameObject() : nullptr, root);
+        out << "\n";
+    }
+    if (auto* h = object->GetComponent<Hitbox>()) out << "  hitbox radius " << h->radius << "\n";
+    if (auto* b = object->GetComponent<BoxCollider>())
+        out << "  box " << b->size.x << " " << b->size.y << "\n";
+    for (const auto& child : object->children()) out << FieldsOf(child.get(), root, db);
+    return out.str();
+}
+
+// An entry's first build reads its field layers; later builds copy what they came to and read
+// again only the paths, which name objects of each new tree. Every build must hold the same,
+// and report the same problems, however the one before it was changed since.
+TEST_F(ContentTest, EveryBuildOfATemplateHoldsWhatItsLayersSay) {
+    const std::map<std::string, std::string> files = {
+        {"assets/m.json", R"([{"type": "TestMonster", "id": "bat", "data": {"Name": "Bat"}},
+                             {"type": "TestMonster", "id": "orc", "data": {"Name": "Orc"}}])"},
+        {"templates/base.json",
+         R"({"components": [{"type": "Shooter", "speed": 2, "label": "base", "body": "Body",
+                             "firePoint": "Body/Tip", "hitArea": ".", "info": "bat",
+                             "waypoints": ["Body", "", "Body/Tip"]},
+                            {"type": "Hitbox", "radius": 0.5}],
+             "children": [{"name": "Body", "children": [{"name": "Tip", "position": [1, 0]}]}]})"},
+        // Overrides a plain field and a path, adds a box under the inherited child, and holds a
+        // copy of the base as a child whose paths start at that child.
+        {"templates/derived.json",
+         R"({"base": "base",
+             "components": [{"type": "Shooter", "speed": 4, "body": "Body/Tip", "info": "orc",
+                             "hitbox": "Body"}],
+             "children": [{"name": "Body", "components": [{"type": "BoxCollider", "size": [1, 2]}]},
+                          {"template": "base", "name": "Copy", "active": false,
+                           "components": [{"type": "Shooter", "enabled": false, "label": "copy"}]}]})"},
+        // A path that names nothing: reported at every build, the rest still written.
+        {"templates/lost.json",
+         R"({"components": [{"type": "Shooter", "speed": 6, "firePoint": "Nowhere"}]})"},
+    };
+    for (LoadMode mode : {LoadMode::Everything, LoadMode::OnDemand}) {
+        ContentDatabase db;
+        db.LoadFromMemory(files, mode);
+        // A full load finds the lost path too; on demand, only building does.
+        ASSERT_EQ(db.problems().size(), mode == LoadMode::Everything ? 1u : 0u)
+            << ::testing::PrintToString(db.problems());
+        for (const char* id : {"derived", "base", "lost"}) {
+            SCOPED_TRACE(std::string(id) + (mode == LoadMode::OnDemand ? " on demand" : ""));
+            std::string first;
+            std::vector<std::string> firstLog;
+            for (int build = 0; build < 4; ++build) {
+                World world;
+                LogCapture log;
+                GameObject* root = db.Instantiate(id);
+                ASSERT_NE(root, nullptr);
+                const std::string fields = FieldsOf(root, root, db);
+                if (build == 0) {
+                    first = fields;
+                    firstLog = log.Texts();
+                } else {
+                    EXPECT_EQ(fields, first) << "build " << build;
+                    EXPECT_EQ(log.Texts(), firstLog) << "build " << build;
+                }
+                // What a build's objects do later is theirs alone.
+                if (auto* s = root->GetComponent<Shooter>()) {
+                    s->speed = 99;
+                    s->label = "changed";
+                    s->waypoints.clear();
+                    s->info = nullptr;
+                }
+            }
+            if (std::string(id) == "lost") {
+                ASSERT_EQ(firstLog.size(), 1u);
+                EXPECT_NE(firstLog[0].find("templates/lost.json: /components/0/firePoint: no "
+                                           "object at 'Nowhere'"),
+                          std::string::npos)
+                    << firstLog[0];
+            }
+        }
+        // The fields as authored, not only the same at every build.
+        World world;
+        GameObject* root = db.Instantiate("derived");
+        const std::string fields = FieldsOf(root, root, db);
+        EXPECT_NE(fields.find("/derived active 1\n  shooter enabled 1 speed 4 awake 4 altitude 0 "
+                              "label 'base' firePoint /derived/Body/Tip body /derived/Body/Tip "
+                              "hitbox /derived/Body hitArea /derived info 'orc' bullet '' "
+                              "waypoints /derived/Body - /derived/Body/Tip\n"),
+                  std::string::npos)
+            << fields;
+        EXPECT_NE(fields.find("/derived/Copy active 0\n  shooter enabled 0 speed 2 awake -1 "
+                              "altitude 0 label 'copy' firePoint /derived/Copy/Body/Tip body "
+                              "/derived/Copy/Body hitbox - hitArea /derived/Copy info 'bat'"),
+                  std::string::npos)
+            << fields;
+        EXPECT_NE(fields.find("/derived/Body active 1\n  box 1 2\n"), std::string::npos) << fields;
+    }
+}
+
+// A scene's objects are built again for each match: the paths that start at a root of the scene
+// resolve into the new scene's objects each time.
+TEST_F(ContentTest, EveryBuildOfASceneResolvesIntoItsOwnObjects) {
+    ContentDatabase db;
+    ASSERT_TRUE(db.LoadDirectory(Fixture("good"))) << ::testing::PrintToString(db.problems());
+    std::string first;
+    for (int build = 0; build < 3; ++build) {
+        World world;
+        ASSERT_TRUE(db.BuildScene("Gameplay", world.activeScene()));
+        GameObject* boss = world.activeScene().Find("Boss");
+        GameObject* sky = world.activeScene().Find("Sky");
+        GameObject* ground = world.activeScene().Find("Ground");
+        ASSERT_TRUE(boss && sky && ground);
+        auto* shooter = boss->GetComponent<Shooter>();
+        ASSERT_NE(shooter, nullptr);
+        EXPECT_EQ(shooter->waypoints,
+                  (std::vector<Transform*>{&sky->transform(), &ground->transform()}));
+        EXPECT_EQ(shooter->awakeWaypoints, 2u);
+        const std::string fields = FieldsOf(boss, boss, db);
+        if (build == 0) first = fields;
+        EXPECT_EQ(fields, first) << "build " << build;
+    }
+}
+
+}  // namespace content_test

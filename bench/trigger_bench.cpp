@@ -415,20 +415,44 @@ BENCHMARK(BM_SortAndSweep)
     ->Arg(30000)
     ->Unit(benchmark::kMicrosecond);
 
-// Keeps every run's time per step (microseconds) and allocation counter by name.
+// Keeps the time per step (microseconds) and the allocation counter of every benchmark by name.
+// With repetitions the figure is their median: the "median" aggregate when the library reports
+// one (it is all there is under --benchmark_report_aggregates_only), else the middle of the runs.
 class Collector : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> micros, allocs;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            std::string name = r.benchmark_name();
-            micros[name] = r.GetAdjustedRealTime();  // in the run's unit: microseconds
+            const std::string name = r.run_name.str();
             auto it = r.counters.find("allocs_per_step");
-            if (it != r.counters.end()) allocs[name] = it->second.value;
+            const double allocs = it == r.counters.end() ? NAN : it->second.value;
+            if (r.run_type == Run::RT_Iteration) {
+                // In the run's unit: microseconds.
+                runs_[name].push_back({r.GetAdjustedRealTime(), allocs});
+            } else if (r.aggregate_name == "median") {
+                medians_[name] = {r.GetAdjustedRealTime(), allocs};
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    double Micros(const std::string& name) const { return Figure(name).micros; }
+    double Allocs(const std::string& name) const { return Figure(name).allocs; }
+
+private:
+    struct Sample {
+        double micros = NAN;
+        double allocs = NAN;
+    };
+    Sample Figure(const std::string& name) const {
+        if (auto m = medians_.find(name); m != medians_.end()) return m->second;
+        auto it = runs_.find(name);
+        if (it == runs_.end() || it->second.empty()) return {};
+        std::vector<Sample> v = it->second;
+        std::sort(v.begin(), v.end(),
+                  [](const Sample& a, const Sample& b) { return a.micros < b.micros; });
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::vector<Sample>> runs_;
+    std::map<std::string, Sample> medians_;
 };
 
 }  // namespace
@@ -451,10 +475,7 @@ int main(int argc, char** argv) {
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    auto get = [&](const std::string& name) {
-        auto it = collector.micros.find(name);
-        return it == collector.micros.end() ? NAN : it->second;
-    };
+    auto get = [&](const std::string& name) { return collector.Micros(name); };
     std::printf(
         "\nPer physics step (us)      ours      Box2D  all-pairs  sort+sweep   "
         "Box2D/ours  sweep/ours  all/ours  allocs/step\n");
@@ -465,20 +486,27 @@ int main(int argc, char** argv) {
                w = get("BM_SortAndSweep" + s);
         std::printf(
             "N=%-5d              %9.2f  %9.2f  %9.1f  %10.2f   %10.1f  %10.1f  %8.0f  %11.4g\n", n,
-            o, b, a, w, b / o, w / o, a / o, collector.allocs["BM_Ours" + s]);
+            o, b, a, w, b / o, w / o, a / o, collector.Allocs("BM_Ours" + s));
     }
     double r1000 = get("BM_Ours/1000"), r10000 = get("BM_Ours/10000");
     std::printf("Ours N=10000 / N=1000 cost: %.1fx, N=30000 / N=1000: %.1fx\n", r10000 / r1000,
                 get("BM_Ours/30000") / r1000);
-    bool noAllocs = true;
-    for (int n : {100, 1000, 10000, 30000})
-        noAllocs = noAllocs && collector.allocs["BM_Ours/" + std::to_string(n)] == 0;
+    // A size that was not run (a filter) is not counted as free of allocations.
+    bool noAllocs = true, everySize = true;
+    for (int n : {100, 1000, 10000, 30000}) {
+        const double allocs = collector.Allocs("BM_Ours/" + std::to_string(n));
+        everySize = everySize && !std::isnan(allocs);
+        noAllocs = noAllocs && allocs == 0;
+    }
     std::printf(
         "Targets at N=1000: Box2D/ours >= 100 (%s), sweep/ours >= 3 (%s); "
         "N=10000/N=1000 <= 12 (%s); 0 allocations per warm step at every size (%s)\n",
         get("BM_Box2D/1000") / r1000 >= 100 ? "met" : "MISSED",
         get("BM_SortAndSweep/1000") / r1000 >= 3 ? "met" : "MISSED",
-        r10000 / r1000 <= 12 ? "met" : "MISSED", noAllocs ? "met" : "MISSED");
+        r10000 / r1000 <= 12 ? "met" : "MISSED",
+        !everySize ? "not every size run"
+        : noAllocs ? "met"
+                   : "MISSED");
     benchmark::Shutdown();
     return 0;
 }

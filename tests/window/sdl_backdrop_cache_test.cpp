@@ -22,39 +22,20 @@
 #include "engine/render/FightMarks.h"
 #include "engine/render/LookTable.h"
 #include "support/CaseNames.h"
-#include "support/XServer.h"
+#include "window/RendererWindow.h"
 
 namespace {
 
-struct DriverCase {
-    std::string name;
-    std::string driver;  // SDL's render driver
-};
-
-void PrintTo(const DriverCase& c, std::ostream* os) {
-    *os << c.name;
-}
+using window_test::DriverCase;
 
 class BackdropCache : public ::testing::TestWithParam<DriverCase> {
 protected:
     void SetUp() override {
         const DriverCase& c = GetParam();
-        if (c.driver == "software") {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        } else {
-            x_ = std::make_unique<XServer>();
-            if (x_->display().empty()) GTEST_SKIP() << "no X server";
-            ::setenv("DISPLAY", x_->display().c_str(), 1);
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.driver.c_str());
-        }
-        std::string error;
-        window_ = engine::SdlWindow::Open("backdrop cache test", error, 640, 360);
-        if (!window_) GTEST_SKIP() << "no window: " << error;
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(window_->renderer(), &info);
-        if (!info.name || c.driver != info.name)
-            GTEST_SKIP() << "no " << c.driver << " renderer: " << (info.name ? info.name : "?");
+        if (const std::string why =
+                window_test::OpenRendererWindow(c.driver, "backdrop cache test", x_, window_);
+            !why.empty())
+            GTEST_SKIP() << why;
         const std::string data = BRINDLE_DATA_DIR;
         ASSERT_TRUE(looks_.LoadDirectory(data + "/art/looks"));
         ASSERT_TRUE(backdrops_.LoadDirectory(data, looks_));

@@ -21,7 +21,7 @@
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/render/LookTable.h"
 #include "support/CaseNames.h"
-#include "support/XServer.h"
+#include "window/RendererWindow.h"
 
 namespace {
 
@@ -83,36 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SpansCase{"run_at_the_end", {".+#####"}, {{1, 7, 2, 7}}}),
     case_names::Labelled<SpansCase>);
 
-struct DriverCase {
-    std::string name;
-    std::string driver;  // SDL's render driver
-};
-
-void PrintTo(const DriverCase& c, std::ostream* os) {
-    *os << c.name;
-}
+using window_test::DriverCase;
 
 class HiddenDraws : public ::testing::TestWithParam<DriverCase> {
 protected:
     void SetUp() override {
         const DriverCase& c = GetParam();
-        if (c.driver == "software") {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        } else {
-            x_ = std::make_unique<XServer>();
-            if (x_->display().empty()) GTEST_SKIP() << "no X server";
-            ::setenv("DISPLAY", x_->display().c_str(), 1);
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.driver.c_str());
-        }
-        std::string error;
-        window_ = engine::SdlWindow::Open("hidden draws test", error, 640, 360);
-        if (!window_) GTEST_SKIP() << "no window: " << error;
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(window_->renderer(), &info);
-        if (!info.name || c.driver != info.name)
-            GTEST_SKIP() << "no " << c.driver << " renderer: " << (info.name ? info.name : "?")
-                         << x_->display();
+        if (const std::string why =
+                window_test::OpenRendererWindow(c.driver, "hidden draws test", x_, window_);
+            !why.empty())
+            GTEST_SKIP() << why;
         ASSERT_TRUE(looks_.LoadDirectory(std::string(BRINDLE_DATA_DIR) + "/art/looks"));
         world_ = std::make_unique<engine::World>();
         engine::GameObject* cam = engine::GameObject::Create("Main Camera");

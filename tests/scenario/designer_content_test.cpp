@@ -277,6 +277,13 @@ TEST_F(DesignerContentTest, EachMistakeIsNamedWithItsFileAndPlace) {
             EXPECT_NE(err.find(refusal), std::string::npos) << err;
             EXPECT_EQ(sim.out.find("result: "), std::string::npos) << sim.out;
         }
+        // A sweep reads the content the same way and must not report matches of what did not load.
+        if (refusal == NOT_LOADED) {
+            const shell::Result sweep = Brindle(
+                data, {"balance", "--levels", "31", "--seeds", "1", "--threads", "1"}, &err);
+            EXPECT_EQ(sweep.status, 1) << sweep.out;
+            EXPECT_NE(err.find("brindle balance: the content has "), std::string::npos) << err;
+        }
     }
 }
 

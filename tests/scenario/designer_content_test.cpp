@@ -211,6 +211,14 @@ TEST_F(DesignerContentTest, EachMistakeIsNamedWithItsFileAndPlace) {
          level([](nlohmann::json& j) { j["data"]["LevelId"] = 33; }),
          "assets/levels/campaign.json: /data/StageInfos/3/LevelsInStage/0/LevelId: 31 differs "
          "from the LevelId 33 of levels/stage_4/level_01"},
+        {"a stage numbered out of order", newStage([](nlohmann::json& s) { s["StageId"] = 4; }),
+         "assets/levels/campaign.json: /data/StageInfos/3/StageId: stage 4 of the list has id 4, "
+         "expected 3 (counted from 0 in play order)"},
+        {"a campaign entry without its level",
+         newStage([](nlohmann::json& s) { s["LevelsInStage"][0].erase("Level"); }),
+         "assets/levels/campaign.json: /data/StageInfos/3/LevelsInStage/0/Level: names no level to "
+         "play",
+         "brindle sim: no campaign level 31"},
         {"an eleventh level in a stage",
          [](const fs::path& d) {
              EditJson(d / CAMPAIGN, [](nlohmann::json& j) {

@@ -214,6 +214,17 @@ bool RunBalance(const BalanceSweep& sweep, const BalanceRunOptions& options,
     if (!ProfilesByLevel(sweep, options.dataDir, profiles, error)) return false;
     std::map<std::string, std::string> files;
     if (!ReadContentFiles(options.dataDir, files, error)) return false;
+    // The workers load the same files; a sweep of content that does not load as written would
+    // report matches that are not the designed ones. The assets are what a sim refuses on, and
+    // reading only them keeps the check a small part of a short sweep.
+    {
+        RegisterGameContent();
+        engine::content::ContentDatabase check;
+        if (!check.LoadFromMemory(files, engine::content::LoadMode::OnDemand)) {
+            error = ContentProblemsError(check);
+            return false;
+        }
+    }
     results = {};
     results.sweep = sweep;
     results.contentHash = ContentHash(files);

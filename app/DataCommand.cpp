@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -6,12 +7,16 @@
 #include <map>
 
 #include "app/Commands.h"
+#include "app/PlayerProfile.h"
+#include "core/AbilityTreeData.h"
 #include "engine/content/ContentCheck.h"
+#include "engine/content/ContentDatabase.h"
 #include "engine/content/LayoutRule.h"
 #include "engine/content/PictureRule.h"
 #include "engine/render/IconArt.h"
 #include "engine/render/LookTable.h"
 #include "engine/render/SpriteColours.h"
+#include "match/CampaignCheck.h"
 #include "match/MatchContent.h"
 #include "match/StageBackdrop.h"
 #include "services/AudioManager.h"
@@ -21,6 +26,40 @@
 #include "ui/GameContent.h"
 
 namespace brindle_app {
+
+namespace {
+
+// The players `sim --profile` plays as are no assets, but a profile naming an entry the tree does
+// not have only fails once a sweep reaches it.
+std::vector<engine::content::Problem> CheckProfiles(const std::string& root,
+                                                    const engine::content::ContentDatabase& db) {
+    std::vector<engine::content::Problem> problems;
+    const std::filesystem::path dir = std::filesystem::path(root) / "profiles";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return problems;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    const auto trees = db.All<Quarlow::TowerDefense::AbilityTreeDataList>();
+    for (const auto& path : files) {
+        const std::string file = "profiles/" + path.filename().string();
+        std::string error;
+        std::optional<PlayerProfile> profile = PlayerProfile::Load(path.string(), root, error);
+        if (profile) {
+            error = profile->CheckAgainst(trees.empty() ? nullptr : trees.front());
+            if (!error.empty()) problems.push_back({file, "/AbilityUpgraded", error});
+            continue;
+        }
+        // The reason starts with the path it was read from; the line names the file already.
+        const std::string prefix = path.string() + ": ";
+        if (error.compare(0, prefix.size(), prefix) == 0) error.erase(0, prefix.size());
+        problems.push_back({file, "", error});
+    }
+    return problems;
+}
+
+}  // namespace
 
 int RunDataCommand(const Cli& cli) {
     if (cli.words.size() < 2 || cli.words[1] != "check") {
@@ -45,6 +84,8 @@ int RunDataCommand(const Cli& cli) {
     std::vector<engine::content::ContentRule> rules{
         &AudioManager::CheckSoundTables, &CheckSoundRecipes,
         &Quarlow::TowerDefense::CheckSlotSkills, &Quarlow::TowerDefense::CheckMatchScenes,
+        &Quarlow::TowerDefense::CheckCampaign,
+        [root](const engine::content::ContentDatabase& db) { return CheckProfiles(root, db); },
         &engine::content::CheckLayouts,
         [&](const engine::content::ContentDatabase& db) {
             return engine::content::CheckPictures(

@@ -49,16 +49,31 @@ std::string MatchRunner::LevelName() const {
     return std::to_string(options_.level);
 }
 
+std::string ContentProblemsError(const engine::content::ContentDatabase& db) {
+    const auto& problems = db.problems();
+    if (problems.empty()) return "the content did not load";
+    return "the content has " + std::to_string(problems.size()) +
+           (problems.size() == 1 ? " problem" : " problems") +
+           " (the first: " + problems.front().ToString() + "); brindle data check lists them all";
+}
+
 bool MatchRunner::Run(SimResult& result, std::string& error) {
     auto owned = std::make_unique<GameSession>(
         SessionOptions{options_.seed, options_.saveDir, options_.content});
     GameSession& session = *owned;
     // A sim builds one match: the templates and scenes it does not use are never read.
     using engine::content::LoadMode;
+    bool loaded = true;
     if (!options_.content && options_.contentFiles) {
-        session.LoadContent(*options_.contentFiles, LoadMode::OnDemand);
+        loaded = session.LoadContent(*options_.contentFiles, LoadMode::OnDemand);
     } else if (!options_.content) {
-        session.LoadContent(options_.dataDir, LoadMode::OnDemand);
+        loaded = session.LoadContent(options_.dataDir, LoadMode::OnDemand);
+    }
+    // A match of content that did not load as written is not the designed match: its result
+    // would pass for one.
+    if (!loaded) {
+        error = ContentProblemsError(session.content());
+        return false;
     }
     std::optional<SimPolicy> policy;
     if (!Prepare(session, result, policy, error)) return false;

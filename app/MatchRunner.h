@@ -167,4 +167,7 @@ private:
 // Two decimals, the same on every machine: how times appear in the output.
 std::string FormatSeconds(double seconds);
 
+// Why a load with problems plays no match: how many, the first, and where to see them all.
+std::string ContentProblemsError(const engine::content::ContentDatabase& db);
+
 }  // namespace brindle_app

@@ -46,8 +46,19 @@ std::optional<PlayerProfile> PlayerProfile::Load(const std::string& nameOrFile,
 
 std::optional<PlayerProfile> PlayerProfile::Parse(const std::string& text, const std::string& where,
                                                   std::string& error) {
-    const Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    Json j;
+    try {
+        j = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // The reader's own words say where the text breaks (line and column), without its tag.
+        std::string why = e.what();
+        if (const std::size_t tag = why.find("] ");
+            why.rfind("[json.exception.", 0) == 0 && tag != std::string::npos)
+            why.erase(0, tag + 2);
+        error = where + ": malformed JSON: " + why;
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
         error = where + ": a profile is one JSON object";
         return std::nullopt;
     }

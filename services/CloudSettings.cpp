@@ -16,13 +16,24 @@ std::optional<CloudSettings> CloudSettings::LoadFile(const std::string& path, st
     try {
         const auto json = nlohmann::json::parse(text.str());
         if (!json.is_object()) throw std::runtime_error("not a JSON object");
+        // A misspelt key would otherwise leave the copy on this machine without a word.
+        for (const auto& [key, value] : json.items())
+            if (key != "webdavUrl" && key != "netrcFile" && key != "connectTimeoutSeconds" &&
+                key != "timeoutSeconds")
+                throw std::runtime_error("unknown setting '" + key +
+                                         "' (webdavUrl, netrcFile, connectTimeoutSeconds, "
+                                         "timeoutSeconds)");
         settings.WebDavUrl = json.value("webdavUrl", std::string());
         settings.NetrcFile = json.value("netrcFile", std::string());
         settings.ConnectTimeoutSeconds =
             json.value("connectTimeoutSeconds", settings.ConnectTimeoutSeconds);
         settings.TimeoutSeconds = json.value("timeoutSeconds", settings.TimeoutSeconds);
-        if (!(settings.ConnectTimeoutSeconds > 0) || !(settings.TimeoutSeconds > 0))
-            throw std::runtime_error("time-outs must be positive");
+        // The time-outs become milliseconds in a long: past an hour is no time-out a player
+        // means, and far past it the conversion overflows.
+        for (double seconds : {settings.ConnectTimeoutSeconds, settings.TimeoutSeconds})
+            if (!(seconds > 0) || seconds > MAX_TIMEOUT_SECONDS)
+                throw std::runtime_error("time-outs must be positive seconds, at most " +
+                                         std::to_string(static_cast<int>(MAX_TIMEOUT_SECONDS)));
     } catch (const std::exception& e) {
         if (error) *error = path + ": " + e.what();
         return std::nullopt;

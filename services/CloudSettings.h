@@ -17,6 +17,8 @@ struct CloudSettings {
     std::string WebDavUrl;
     // The netrc file with the server's login; empty: the user's own (~/.netrc).
     std::string NetrcFile;
+    static constexpr double MAX_TIMEOUT_SECONDS = 3600;
+
     double ConnectTimeoutSeconds = 5;
     // A request that has not finished by then fails, so a hanging server never holds the game.
     double TimeoutSeconds = 15;

@@ -314,7 +314,7 @@ void ContentDatabase::LoadAsset(const std::string& file, const Json& j, const st
     }
     if (id.empty()) return;
     store.byId.emplace(id, store.entries.size());
-    store.entries.push_back({id, std::move(record)});
+    store.entries.push_back({id, std::move(record), file, dataPtr});
 }
 
 const TemplateNode* ContentDatabase::ResolveTemplate(const std::string& id,
@@ -553,6 +553,14 @@ std::string ContentDatabase::IdOf(std::type_index type, const void* record) cons
     if (it == assets_.end()) return {};
     for (const auto& e : it->second.entries)
         if (e.record.get() == record) return e.id;
+    return {};
+}
+
+Problem ContentDatabase::PlaceOf(std::type_index type, const void* record) const {
+    auto it = assets_.find(type);
+    if (it == assets_.end()) return {};
+    for (const auto& e : it->second.entries)
+        if (e.record.get() == record) return {e.file, e.dataPointer, ""};
     return {};
 }
 

@@ -79,6 +79,9 @@ public:
     void* FindAsset(std::type_index type, std::string_view id) const;
     // The id an asset was loaded under ("" for a record not owned here).
     std::string IdOf(std::type_index type, const void* record) const;
+    // Where an asset was authored: its file and the pointer of its "data" ("" and "" for a record
+    // not owned here), so that a rule over several assets names the place to mend.
+    Problem PlaceOf(std::type_index type, const void* record) const;
 
     bool HasTemplate(std::string_view id) const;
     std::vector<std::string> TemplateIds() const;
@@ -137,6 +140,8 @@ private:
     struct AssetEntry {
         std::string id;
         std::unique_ptr<void, AssetDeleter> record;
+        std::string file;
+        std::string dataPointer;
     };
     struct AssetStore {
         std::vector<AssetEntry> entries;

@@ -76,12 +76,20 @@ TEST(CloudSettingsTest, FileIsReadAndBadValuesAreRefused) {
     EXPECT_EQ(read->MakeBackend(dir.string(), &problem), nullptr);
     EXPECT_NE(problem, "");
 
-    for (const char* bad : {R"({"timeoutSeconds": 0})", "[1]", "{\"webdavUrl\": 3}", "{"}) {
+    // A misspelt key, a time-out of a string, or one far past an hour (its milliseconds overflow a
+    // long) is refused with the reason, as a broken file is.
+    for (const char* bad :
+         {R"({"timeoutSeconds": 0})", "[1]", "{\"webdavUrl\": 3}", "{",
+          R"({"webdavURL": "https://dav.example.org/b/"})", R"({"timeoutSeconds": "15"})",
+          R"({"timeoutSeconds": 1e300})", R"({"connectTimeoutSeconds": 3601})"}) {
         std::ofstream(path) << bad;
         error.clear();
         EXPECT_FALSE(CloudSettings::LoadFile(path, &error)) << bad;
         EXPECT_NE(error, "") << bad;
     }
+    std::ofstream(path) << R"({"webdavURL": "https://dav.example.org/b/"})";
+    EXPECT_FALSE(CloudSettings::LoadFile(path, &error));
+    EXPECT_NE(error.find("unknown setting 'webdavURL'"), std::string::npos) << error;
     fs::remove_all(dir);
 }
 

@@ -11,6 +11,7 @@
 #include "battle/Tower.h"
 #include "core/CommonFunction.h"
 #include "core/Events.h"
+#include "core/FrameDisplay.h"
 #include "core/GameData.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -444,6 +445,23 @@ TEST_F(TowerHud, TheFallenTowersBarReadsZeroNotBelow) {
     Frames(1);
     EXPECT_EQ(health->healthText->text, "0/200");
     EXPECT_FLOAT_EQ(health->healthBarImage->fillAmount, 0);
+}
+
+// Frames that are never shown (a sim, a sweep): the tower's bar, only ever read on screen, leaves
+// the frame loop, while the hero button, whose cooldown decides when the skill can be used, keeps
+// counting.
+TEST_F(TowerHud, UnshownFramesDropTheBarsFrameButNotTheSkillsCooldown) {
+    auto* health = Widget<BaseHealthBar>("TowerHealth");
+    health->baseTower = tower;
+    health->healthText = Widget<engine::Text>("Text", health->gameObject());
+    const FrameDisplay::Hidden hidden;
+    button->UseActiveSkill();
+    tower->Attacked(50);
+    Frames(1);
+    EXPECT_EQ(health->healthText->text, "");
+    Seconds(3.1f);
+    EXPECT_EQ(health->healthText->text, "");
+    EXPECT_TRUE(button->canUseSkill);
 }
 
 }  // namespace

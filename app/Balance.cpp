@@ -16,8 +16,8 @@
 #include "app/PlayerProfile.h"
 #include "app/Replay.h"
 #include "core/DamageLedger.h"
+#include "core/FrameDisplay.h"
 #include "engine/content/ContentDatabase.h"
-#include "ui/CharacterHealthBar.h"
 #include "ui/GameContent.h"
 
 namespace brindle_app {
@@ -241,7 +241,7 @@ bool RunBalance(const BalanceSweep& sweep, const BalanceRunOptions& options,
         // Parsed once per worker: a match reads its content and leaves it as it was.
         RegisterGameContent();
         // Nothing of a sweep is drawn.
-        Quarlow::UI::CharacterHealthBar::SetFollowing(false);
+        FrameDisplay::Hidden hidden;
         engine::content::ContentDatabase content;
         content.LoadFromMemory(files);
         std::map<int, std::string> names;

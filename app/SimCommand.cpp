@@ -15,6 +15,7 @@
 #include "app/Replay.h"
 
 #include "app/TextFile.h"
+#include "core/FrameDisplay.h"
 
 namespace brindle_app {
 
@@ -145,6 +146,8 @@ int RunSimCommand(const Cli& cli) {
     MatchRunner runner(options);
     SimResult result;
     std::string error;
+    // Nothing of a sim is drawn.
+    const FrameDisplay::Hidden hidden;
     if (!runner.Run(result, error)) {
         std::fprintf(stderr, "brindle sim: %s\n", error.c_str());
         return 1;

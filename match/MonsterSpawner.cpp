@@ -7,6 +7,7 @@
 
 #include "battle/Tower.h"
 #include "core/CommonFunction.h"
+#include "core/FrameDisplay.h"
 #include "core/GameData.h"
 #include "core/GameEventManager.h"
 #include "core/PlayerResources.h"
@@ -148,7 +149,7 @@ void MonsterSpawner::Update() {
 
 void MonsterSpawner::CampaignSpawn() {
     timer += engine::Time::deltaTime();
-    SetText(timerText, FormatFloat(timer));
+    ShowClock(timer);
     UpdateWaveBar();
     ProcessDueEvents(false);
 }
@@ -157,7 +158,7 @@ void MonsterSpawner::EndlessSpawn() {
     timer += engine::Time::deltaTime();
     UpdateWaveBar();
     ProcessDueEvents(true);
-    SetText(timerText, FormatFloat(endlessModifier));
+    ShowClock(endlessModifier);
 }
 
 void MonsterSpawner::ProcessDueEvents(bool endless) {
@@ -287,6 +288,11 @@ void MonsterSpawner::OnEvent(BossKilledEvent) {
 void MonsterSpawner::OnApplicationFocus(bool hasFocus) {
     if (!hasFocus) return;
     Analytics::Sink().DesignEvent(Analytics::Join({"game_back", std::to_string(CurrentLevelId())}));
+}
+
+void MonsterSpawner::ShowClock(float value) {
+    // Formatted every frame for the screen alone.
+    if (FrameDisplay::Shown()) SetText(timerText, FormatFloat(value));
 }
 
 void MonsterSpawner::SetText(const engine::WeakRef<engine::Text>& text, const std::string& value) {

@@ -114,6 +114,8 @@ private:
     void SendWaveUpdate();
     void UpdateWaveBar();
     void SetText(const engine::WeakRef<engine::Text>& text, const std::string& value);
+    // The running clock's text (the time, or endless mode's modifier), where frames are shown.
+    void ShowClock(float value);
 
     int pass_ = 0;
     int wavesStarted_ = 0;

@@ -9,6 +9,7 @@
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "ui/InterfaceScale.h"
+#include "ui/ScreenOnly.h"
 
 void AspectAjuster::Awake() {
     CheckAspectRatio();
@@ -16,6 +17,7 @@ void AspectAjuster::Awake() {
 }
 
 void AspectAjuster::LateUpdate() {
+    if (Quarlow::UI::DropUnshownFrameCall(*this, engine::World::CALLS_LATE_UPDATE)) return;
     if (!screen_) screen_ = &world().System<engine::Screen>();
     // The player may change the interface scale at any time (the settings popup). A scale up to
     // 100 % is the one number on the screen, so while that number stands there is nothing to do;

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "battle/Tower.h"
+#include "ui/ScreenOnly.h"
 
 namespace Quarlow::UI {
 
 void BaseHealthBar::Update() {
+    if (DropUnshownFrameCall(*this, engine::World::CALLS_UPDATE)) return;
     const TowerDefense::Tower* tower = baseTower.Get();
     if (!tower) return;
     const TowerDefense::Stats& s = tower->TowerStats();

@@ -3,6 +3,7 @@
 #include "battle/MonsterData.h"
 #include "engine/World.h"
 #include "ui/NewMonsterEncounterUI.h"
+#include "ui/ScreenOnly.h"
 
 namespace Quarlow::UI {
 
@@ -26,6 +27,7 @@ bool BossEncounterUI::IsShowing() const {
 }
 
 void BossEncounterUI::Update() {
+    if (DropUnshownFrameCall(*this, engine::World::CALLS_UPDATE)) return;
     if (!waiting_) return;
     // While the one banner there is stays on show the boss goes on waiting; only then is the
     // world not searched every frame.

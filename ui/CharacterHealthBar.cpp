@@ -7,6 +7,7 @@
 #include "battle/Character.h"
 #include "battle/Monster.h"
 #include "battle/SubTower.h"
+#include "core/FrameDisplay.h"
 #include "ui/UiPlacement.h"
 
 namespace Quarlow::UI {
@@ -31,21 +32,13 @@ bool CharacterHealthBar::IsLentTo(const TowerDefense::SubTower* owner) const {
     return owner && IsShown() && isTowerHealth && tower.Get() == owner;
 }
 
-thread_local bool CharacterHealthBar::following_ = true;
-
-// Defined beside the variable: a store through another library's reference to a thread-local of
-// this one reads as a store through a null pointer to the undefined-behaviour checker.
-void CharacterHealthBar::SetFollowing(bool following) {
-    following_ = following;
-}
-
 void CharacterHealthBar::MoveToWorldPoint(engine::Vec3 world) {
-    if (!following_) return;
     PlaceAtWorldPoint(gameObject(), world);
 }
 
 void CharacterHealthBar::FollowCharacter(TowerDefense::Character& owner) {
-    if (!following_) return;
+    // A bar's place is read by nothing but the screen.
+    if (!FrameDisplay::Shown()) return;
     engine::Vec3 p = owner.transform().position();
     // Above the head: a figure taller than the authored correction (a boss) gets its bar over
     // its body's box, not across its face.

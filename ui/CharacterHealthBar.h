@@ -52,13 +52,7 @@ public:
     bool IsLentTo(const TowerDefense::SubTower* owner) const override;
     void MoveToWorldPoint(engine::Vec3 world);
 
-    // Whether bars on this thread follow their owners across the canvas. A run whose frames are
-    // never shown (a balance sweep) turns it off: a bar's place is read by nothing but the screen.
-    static void SetFollowing(bool following);
-
 private:
-    static thread_local bool following_;
-
     void ShowSide(bool foe);
     void FollowCharacter(TowerDefense::Character& owner);
 };

@@ -8,8 +8,10 @@
 #include "engine/Storage.h"
 #include "engine/World.h"
 #include "engine/input/Keyboard.h"
+#include "ui/ScreenOnly.h"
 
 void ScreenShot::Update() {
+    if (Quarlow::UI::DropUnshownFrameCall(*this, engine::World::CALLS_UPDATE)) return;
     if (justCaptureIt) {
         ++index;
         Capture();

@@ -8,6 +8,7 @@
 #include "core/GameValue.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "ui/ScreenOnly.h"
 
 namespace Quarlow::UI {
 
@@ -59,6 +60,8 @@ void SelectedSkill::IsStunned(float stunDuration) {
 }
 
 void SelectedSkill::Update() {
+    // The icon's reload is the slot's, shown here; the slot keeps its own.
+    if (DropUnshownFrameCall(*this, engine::World::CALLS_UPDATE)) return;
     const float dt = engine::Time::deltaTime();
     if (stunTimer > 0) {
         stunTimer -= dt;

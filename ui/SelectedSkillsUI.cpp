@@ -7,12 +7,18 @@
 #include "core/GameEventManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ui/Widgets.h"
+#include "ui/ScreenOnly.h"
 #include "ui/SelectedSkill.h"
 
 namespace Quarlow::UI {
 
 void SelectedSkillsUI::OnEnable() {
     EventRegister::EventStart<SelectedSkillsUIEvent>(this);
+    // The rows' layouts place the icons for the screen alone.
+    for (engine::Transform* row : {activeSkillsTransform, passiveSkillsTransform})
+        if (auto* layout = row ? row->gameObject()->GetComponent<engine::LayoutGroup>() : nullptr)
+            DropUnshownFrameCall(*layout, engine::World::CALLS_LATE_UPDATE);
 }
 
 void SelectedSkillsUI::OnDisable() {

@@ -1,5 +1,6 @@
 #include "ui/UiPlacement.h"
 
+#include "core/FrameDisplay.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/content/ContentDatabase.h"
@@ -28,7 +29,7 @@ std::optional<engine::Vec2> WorldToCanvasPoint(engine::Vec3 world,
 }
 
 void PlaceAtCanvasPoint(engine::GameObject* widget, engine::Vec2 point) {
-    if (!widget) return;
+    if (!widget || !FrameDisplay::Shown()) return;
     if (auto* rect = widget->GetComponent<engine::RectTransform>()) {
         rect->SetScreenPosition(point);
     } else {
@@ -38,7 +39,7 @@ void PlaceAtCanvasPoint(engine::GameObject* widget, engine::Vec2 point) {
 }
 
 bool PlaceAtWorldPoint(engine::GameObject* widget, engine::Vec3 world) {
-    if (!widget) return false;
+    if (!widget || !FrameDisplay::Shown()) return false;
     std::optional<engine::Vec2> point = WorldToCanvasPoint(world, widget);
     if (!point) return false;
     PlaceAtCanvasPoint(widget, *point);

@@ -15,11 +15,11 @@ std::optional<engine::Vec2> WorldToCanvasPoint(engine::Vec3 world,
                                                const engine::GameObject* widget);
 
 // Puts a widget's pivot on the canvas point under a world point. False (widget untouched) without
-// a camera.
+// a camera, or on a thread whose frames are not shown.
 bool PlaceAtWorldPoint(engine::GameObject* widget, engine::Vec3 world);
 
 // Where a widget's pivot sits on the canvas: the counterpart of PlaceAtWorldPoint for widgets
-// that fly to another widget.
+// that fly to another widget. Placing does nothing on a thread whose frames are not shown.
 engine::Vec2 CanvasPointOf(const engine::GameObject* widget);
 void PlaceAtCanvasPoint(engine::GameObject* widget, engine::Vec2 point);
 

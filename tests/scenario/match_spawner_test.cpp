@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameDisplay.h"
 #include "engine/ui/Widgets.h"
 #include "services/Analytics.h"
 #include "services/AudioManager.h"
@@ -437,6 +438,28 @@ TEST_F(SpawnerTest, EndlessBossDeathLeavesTheFieldAsItIs) {
     const int before = GroupOf(1)->totalSpawn;
     RunFor(2);
     EXPECT_GT(GroupOf(1)->totalSpawn, before);
+}
+
+// The running clock's text is for the screen alone: while frames are not shown it stays as it
+// was, the groups still start on time, and once frames are shown again it reads the clock.
+TEST_F(SpawnerTest, AClockNoOneSeesIsLeftUnwrittenAndTheWavesKeepTime) {
+    Play({Level("one", 1, 1, Entry("walker", 0, 0, 4, 5), Entry("boss", 20, 20, 0, 1),
+                {Entry("flyer", 1.5f, 50, 1, 1)})});
+    engine::GameObject* label = engine::GameObject::Create("TimerText");
+    auto* text = label->AddComponent<engine::Text>();
+    Spawner()->timerText = text;
+    RunToClock(1);
+    ASSERT_FALSE(text->text.empty());
+    const std::string before = text->text;
+    {
+        FrameDisplay::Hidden hidden;
+        EXPECT_EQ(GroupOf(2), nullptr);
+        RunToClock(2);
+        EXPECT_EQ(text->text, before);
+        EXPECT_NE(GroupOf(2), nullptr);
+    }
+    RunFor(0.5f);
+    EXPECT_EQ(text->text, MonsterSpawner::FormatFloat(Spawner()->timer));
 }
 
 }  // namespace match_spawner_test

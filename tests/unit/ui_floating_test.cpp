@@ -7,6 +7,7 @@
 
 #include "battle/Character.h"
 #include "battle/SubTower.h"
+#include "core/FrameDisplay.h"
 #include "engine/Camera.h"
 #include "engine/World.h"
 #include "engine/content/ContentDatabase.h"
@@ -138,8 +139,8 @@ TEST_F(FloatingTest, BarFillsFromHealthAndFollowsItsCharacterThroughTheCamera) {
     EXPECT_FLOAT_EQ(placed.y, Projected({-3, 1, 0}).y);
 }
 
-// A sweep that never draws turns following off: the bar still fills and still goes back to its
-// pool with its owner, it only stops moving across the canvas.
+// Frames that are never shown (a sim, a sweep) leave bars where they are: the bar still fills and
+// still goes back to its pool with its owner, it only stops moving across the canvas.
 TEST_F(FloatingTest, UnfollowingBarsStayPutButStillFillAndHide) {
     Character* c = Spawn({2, 1, 0}, 30);
     CharacterHealthBar* bar = bars->GetHealthBar(c);
@@ -147,10 +148,7 @@ TEST_F(FloatingTest, UnfollowingBarsStayPutButStillFillAndHide) {
     auto* fill = bar->gameObject()->AddComponent<engine::Image>();
     bar->characterHealthBar = fill;
     const Vec2 before = Quarlow::UI::CanvasPointOf(bar->gameObject());
-    struct Following {
-        Following() { CharacterHealthBar::SetFollowing(false); }
-        ~Following() { CharacterHealthBar::SetFollowing(true); }
-    } off;
+    FrameDisplay::Hidden off;
     c->transform().SetPosition({-3, 0, 0});
     Frame();
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.3f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "battle/Tower.h"
 #include "core/CommonFunction.h"
 #include "core/Events.h"
+#include "core/FrameDisplay.h"
 #include "core/GameData.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -24,6 +26,7 @@
 #include "ui/CooldownMonsterTimerUI.h"
 #include "ui/IngameUIManager.h"
 #include "ui/NewMonsterEncounterUI.h"
+#include "ui/SelectedSkillsUI.h"
 #include "ui/WaveBarUI.h"
 
 using engine::GameObject;
@@ -444,6 +447,46 @@ TEST_F(TowerHud, TheFallenTowersBarReadsZeroNotBelow) {
     Frames(1);
     EXPECT_EQ(health->healthText->text, "0/200");
     EXPECT_FLOAT_EQ(health->healthBarImage->fillAmount, 0);
+}
+
+// Frames that are never shown (a sim, a sweep): the tower's bar, only ever read on screen, leaves
+// the frame loop, while the hero button, whose cooldown decides when the skill can be used, keeps
+// counting.
+TEST_F(TowerHud, UnshownFramesDropTheBarsFrameButNotTheSkillsCooldown) {
+    auto* health = Widget<BaseHealthBar>("TowerHealth");
+    health->baseTower = tower;
+    health->healthText = Widget<engine::Text>("Text", health->gameObject());
+    const FrameDisplay::Hidden hidden;
+    button->UseActiveSkill();
+    tower->Attacked(50);
+    Frames(1);
+    EXPECT_EQ(health->healthText->text, "");
+    Seconds(3.1f);
+    EXPECT_EQ(health->healthText->text, "");
+    EXPECT_TRUE(button->canUseSkill);
+}
+
+// Where a picked skill's icon sits in its row is read by the screen alone: while frames are never
+// shown the strip's rows stop arranging, and shown they place the icon.
+TEST_F(HudTest, UnshownFramesLeaveTheSkillRowsUnarranged) {
+    auto placedAt = [&](bool shown) {
+        std::optional<FrameDisplay::Hidden> hidden;
+        if (!shown) hidden.emplace();
+        GameObject* stripObj = GameObject::Create("SelectedSkills");
+        stripObj->SetActive(false);
+        auto* strip = stripObj->AddComponent<SelectedSkillsUI>();
+        auto* row = Widget<engine::RectTransform>("ActiveSkills", stripObj);
+        auto* layout = row->gameObject()->AddComponent<engine::LayoutGroup>();
+        layout->paddingStart = 40;
+        strip->activeSkillsTransform = &row->transform();
+        stripObj->SetActive(true);
+        auto* icon = Widget<engine::RectTransform>("Icon", row->gameObject());
+        icon->anchoredPosition = {-1, -1};
+        Frames(2);
+        return icon->anchoredPosition.x;
+    };
+    EXPECT_FLOAT_EQ(placedAt(true), 40);
+    EXPECT_FLOAT_EQ(placedAt(false), -1);
 }
 
 }  // namespace

@@ -277,6 +277,29 @@ TEST_F(SettingsTest, OpeningShowsTheSavedSwitchesWithoutChangingThem) {
     EXPECT_FALSE(Player().EnableVib);
 }
 
+// A switch reads like one: on, its handle stands at the right end of a full bar; off, at the
+// left of an empty one, whatever values the popup gives on and off.
+TEST_F(SettingsTest, EachSwitchStandsRightWhenOnAndLeftWhenOff) {
+    StartShippedMatch();
+    const std::pair<const char*, bool PlayerResources::*> rows[] = {
+        {"MusicRow", &PlayerResources::EnableMusic},
+        {"SoundRow", &PlayerResources::EnableSound},
+        {"VibrationRow", &PlayerResources::EnableVib},
+        {"DamageNumbersRow", &PlayerResources::ShowDamageNumbers},
+        {"MotionRow", &PlayerResources::ReduceMotion}};
+    for (bool on : {true, false}) {
+        for (const auto& [row, setting] : rows) Player().*setting = on;
+        OpenSettings();
+        for (const auto& [row, setting] : rows) {
+            SCOPED_TRACE(std::string(row) + (on ? " on" : " off"));
+            ASSERT_NE(Switch(row), nullptr);
+            EXPECT_FLOAT_EQ(Switch(row)->normalizedValue(), on ? 1 : 0);
+        }
+        PopupManager::Instance->CloseAllPopup();
+        RunFrames(1);
+    }
+}
+
 TEST_F(SettingsTest, TheVersionLineReadsVerAndThePlayersVersion) {
     StartShippedMatch();
     for (const std::string version : {"", "1.4.2"}) {

@@ -277,7 +277,14 @@ TEST_F(TutorialTest, EachMenuHintLeavesWhatItPointsAtInView) {
              {std::pair<std::string, std::string>{"ClickBattle", "Menu/TabBar/BattleTab"},
               {"ClickStage", "Menu/Pages/Battle/Modes/Campaign/PlayButton"},
               {"ClickUpgrade", "Menu/TabBar/UpgradesTab"}}) {
-            EXPECT_FALSE(overlap(rect("Tutorial/Hints/" + hint + "/Box"), rect(target))) << hint;
+            const engine::Rect box = rect("Tutorial/Hints/" + hint + "/Box");
+            EXPECT_FALSE(overlap(box, rect(target))) << hint;
+            // Nor what the player may press next.
+            for (const std::string other :
+                 {"Menu/Pages/Battle/Modes/Campaign/PlayButton", "Menu/TabBar/BattleTab",
+                  "Menu/TabBar/UpgradesTab", "Menu/TabBar/HeroesTab", "Menu/TabBar/ShopTab",
+                  "Menu/SettingButton"})
+                EXPECT_FALSE(overlap(box, rect(other))) << hint << " over " << other;
         }
         PopupManager::Instance->OpenPopupEnum(PopupType::SelectCampaign, true);
         RunFrames(1);

@@ -1,5 +1,6 @@
 #include "ui/MainMenuUIManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "core/GameData.h"
 #include "core/PlayerResources.h"
 #include "core/StaticValue.h"
+#include "engine/Camera.h"
 #include "engine/Figure.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
@@ -77,6 +79,43 @@ void MainMenuUIManager::Start() {
     endlessNoticePending_ = false;
     UpdateResourcesUI();
     OnEvent(TowerChangeSkinEvent{});
+    PlaceTower();
+}
+
+void MainMenuUIManager::LateUpdate() {
+    PlaceTower();
+}
+
+void MainMenuUIManager::PlaceTower() {
+    engine::GameObject* tower = skeletonAnimation ? skeletonAnimation->gameObject() : nullptr;
+    const engine::GameObject* page = towerPage.Get();
+    const engine::RectTransform* beside = towerBeside.Get();
+    if (!tower || !page || !beside) return;
+    engine::Transform& t = tower->transform();
+    if (!towerHomeKnown_) {
+        towerHome_ = t.position();
+        towerHomeKnown_ = true;
+    }
+    float scale = 0;
+    float x = towerHome_.x;
+    const engine::Camera* camera = engine::Camera::main();
+    if (page->activeInHierarchy() && camera && camera->pixelWidth > 0) {
+        const engine::Canvas* canvas = beside->gameObject()->GetComponentInParent<engine::Canvas>();
+        const engine::Vec2 ref = canvas ? canvas->layoutResolution() : engine::Vec2{1920, 1080};
+        const float panelX = beside->rect().x * camera->pixelWidth / ref.x;
+        const float right = camera->ScreenToWorldPoint({panelX, 0, 0}).x - towerGap;
+        const float left = camera->ScreenToWorldPoint({0, 0, 0}).x + towerGap;
+        const float reach = towerReachLeft + towerReachRight;
+        scale = reach > 0 ? std::min(1.0f, (right - left) / reach) : 1;
+        // Where it was put, unless the panel has come closer; never past the screen's edge.
+        x = std::max(std::min(towerHome_.x, right - towerReachRight * scale),
+                     left + towerReachLeft * scale);
+    }
+    const bool shown = scale >= towerMinScale;
+    if (tower->activeSelf() != shown) tower->SetActive(shown);
+    if (!shown) return;
+    t.SetPosition({x, towerHome_.y, towerHome_.z});
+    t.SetLocalScale({scale, scale, 1});
 }
 
 void MainMenuUIManager::UpdateResourcesUI() {

@@ -39,6 +39,12 @@ void Describe(Schema<MainMenuUIManager>& s) {
     s.Field("energyTimer", &MainMenuUIManager::energyTimer);
     s.Field("energyTimerObject", &MainMenuUIManager::energyTimerObject);
     s.Field("playButtons", &MainMenuUIManager::playButtons);
+    s.Field("towerPage", &MainMenuUIManager::towerPage);
+    s.Field("towerBeside", &MainMenuUIManager::towerBeside);
+    s.Field("towerReachLeft", &MainMenuUIManager::towerReachLeft);
+    s.Field("towerReachRight", &MainMenuUIManager::towerReachRight);
+    s.Field("towerGap", &MainMenuUIManager::towerGap);
+    s.Field("towerMinScale", &MainMenuUIManager::towerMinScale);
 }
 
 void Describe(Schema<MainMenuTab>& s) {

@@ -4,6 +4,7 @@
 #include "engine/content/Schema.h"
 #include "ui/AspectAjuster.h"
 #include "ui/GameDebuger.h"
+#include "ui/RestartConfirmPopup.h"
 #include "ui/ScreenShot.h"
 #include "ui/SettingPopup.h"
 
@@ -32,6 +33,11 @@ void Describe(Schema<SettingPopup>& s) {
     s.Field("scaleText", &SettingPopup::scaleText);
     s.Field("enable", &SettingPopup::enable);
     s.Field("disable", &SettingPopup::disable);
+}
+
+void Describe(Schema<RestartConfirmPopup>& s) {
+    s.Inherit<BasePopup>();
+    s.Field("restartButton", &RestartConfirmPopup::restartButton).Required();
 }
 
 void Describe(Schema<SliderChange>& s) {
@@ -76,6 +82,7 @@ namespace Quarlow::UI {
 void RegisterSettingsContent() {
     using engine::content::ComponentRegistry;
     ComponentRegistry::Register<SettingPopup>("SettingPopup");
+    ComponentRegistry::Register<RestartConfirmPopup>("RestartConfirmPopup");
     ComponentRegistry::Register<SliderChange>("SliderChange");
     ComponentRegistry::Register<AspectAjuster>("AspectAjuster");
     ComponentRegistry::Register<GameDebuger>("GameDebuger");

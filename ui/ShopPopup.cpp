@@ -50,7 +50,7 @@ void ShopPopup::UpdatePackAndItemUI() {
     }
     if (engine::Text* text = gemText.Get())
         if (const PlayerResources* player = PlayerResources::Instance.Get())
-            text->text = std::to_string(player->Gem);
+            text->text = std::to_string(*(gemsShown_ = player->Gem));
     DisplayItem();
 }
 
@@ -86,6 +86,13 @@ void ShopPopup::DisplayItem() {
 }
 
 void ShopPopup::LateUpdate() {
+    // Purchases and ad rewards change the gems while the shop stays open.
+    if (engine::Text* text = gemText.Get())
+        if (const PlayerResources* player = PlayerResources::Instance.Get())
+            if (gemsShown_ != player->Gem) {
+                gemsShown_ = player->Gem;
+                text->text = std::to_string(player->Gem);
+            }
     // Once more at the end of the frame, after the rows' own widgets have settled.
     if (!relayout_) return;
     relayout_ = false;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/PlayerResources.h"
 #include "engine/GameObject.h"
 #include "engine/WeakRef.h"
 #include "engine/content/References.h"
@@ -32,6 +33,7 @@ public:
 private:
     std::vector<engine::WeakRef<engine::GameObject>> rows_;
     bool relayout_ = false;
+    std::optional<decltype(PlayerResources::Gem)> gemsShown_;
     // Where the rows sit with the list at its top.
     std::optional<engine::Vec2> rowsHome_;
 };

@@ -10,8 +10,10 @@
 #include "core/GameData.h"
 #include "core/PlayerResources.h"
 #include "core/StageData.h"
+#include "engine/Figure.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/ui/Widgets.h"
 #include "match/LevelData.h"
@@ -27,6 +29,7 @@
 #include "ui/MainMenuUIManager.h"
 #include "ui/ModeSelect.h"
 #include "ui/PopupManager.h"
+#include "ui/UiPlacement.h"
 
 namespace {
 
@@ -118,6 +121,44 @@ TEST_F(MainMenuTest, TabsShowOnePageAtATime) {
     // The shop page is built when shown: one row per currency of the catalogue.
     ASSERT_NE(Find("Pages/Shop/Panel/Rows"), nullptr);
     EXPECT_EQ(Find("Pages/Shop/Panel/Rows")->transform().childCount(), 3);
+}
+
+// The menu's tower stands only with the battle page, which leaves it room: left of the campaign
+// panel, whole on the screen, shrunk where a larger interface brings the panel closer, gone where
+// too little room is left. The other pages lie over it, bar its flag at the larger scales.
+TEST_F(MainMenuTest, TheTowerStandsClearOfThePanelsAndOnlyWithTheBattlePage) {
+    EnterMenu();
+    world().System<engine::Screen>().SetSize(1280, 720);
+    MainMenuUIManager& menu = *Menu();
+    ASSERT_NE(menu.skeletonAnimation, nullptr);
+    engine::GameObject* tower = menu.skeletonAnimation->gameObject();
+    const engine::GameObject* panel = Find("Pages/Battle/Modes/Campaign");
+    ASSERT_NE(panel, nullptr);
+    for (int scale : {100, 125, 150}) {
+        SCOPED_TRACE(std::to_string(scale) + "%");
+        Player().InterfaceScale = scale;
+        ASSERT_TRUE(Press("TabBar/BattleTab"));
+        RunFrames(2);
+        if (scale == 100) {
+            ASSERT_TRUE(tower->activeInHierarchy()) << "no room at the plain scale";
+            EXPECT_FLOAT_EQ(tower->transform().localScale().x, 1);
+        }
+        if (tower->activeInHierarchy()) {
+            const float size = tower->transform().lossyScale().x;
+            const engine::Vec3 at = tower->transform().position();
+            const auto right =
+                WorldToCanvasPoint({at.x + menu.towerReachRight * size, at.y, 0}, panel);
+            const auto left =
+                WorldToCanvasPoint({at.x - menu.towerReachLeft * size, at.y, 0}, panel);
+            ASSERT_TRUE(right && left);
+            EXPECT_LT(right->x, panel->GetComponent<engine::RectTransform>()->rect().x);
+            EXPECT_GE(left->x, 0);
+            EXPECT_GE(size, menu.towerMinScale);
+        }
+        ASSERT_TRUE(Press("TabBar/UpgradesTab"));
+        RunFrames(2);
+        EXPECT_FALSE(tower->activeInHierarchy()) << "the tower stands behind the upgrades";
+    }
 }
 
 struct EndlessCase {

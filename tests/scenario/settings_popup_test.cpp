@@ -1,6 +1,6 @@
 // The settings popup and the test tools on the shipped scenes: the pause, the three switches with
-// their channels and the save, the version line, sign-in buttons, restart and menu, the debug skill
-// picker, the interface scaler at common screen shapes, and numbered screenshots.
+// their channels and the save, the version line, sign-in buttons, restart (asked first) and menu,
+// the debug skill picker, the interface scaler at common screen shapes, and numbered screenshots.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,7 @@
 #include "ui/AspectAjuster.h"
 #include "ui/GameDebuger.h"
 #include "ui/PopupManager.h"
+#include "ui/RestartConfirmPopup.h"
 #include "ui/ScreenShot.h"
 #include "ui/SettingPopup.h"
 
@@ -276,6 +277,29 @@ TEST_F(SettingsTest, OpeningShowsTheSavedSwitchesWithoutChangingThem) {
     EXPECT_FALSE(Player().EnableVib);
 }
 
+// A switch reads like one: on, its handle stands at the right end of a full bar; off, at the
+// left of an empty one, whatever values the popup gives on and off.
+TEST_F(SettingsTest, EachSwitchStandsRightWhenOnAndLeftWhenOff) {
+    StartShippedMatch();
+    const std::pair<const char*, bool PlayerResources::*> rows[] = {
+        {"MusicRow", &PlayerResources::EnableMusic},
+        {"SoundRow", &PlayerResources::EnableSound},
+        {"VibrationRow", &PlayerResources::EnableVib},
+        {"DamageNumbersRow", &PlayerResources::ShowDamageNumbers},
+        {"MotionRow", &PlayerResources::ReduceMotion}};
+    for (bool on : {true, false}) {
+        for (const auto& [row, setting] : rows) Player().*setting = on;
+        OpenSettings();
+        for (const auto& [row, setting] : rows) {
+            SCOPED_TRACE(std::string(row) + (on ? " on" : " off"));
+            ASSERT_NE(Switch(row), nullptr);
+            EXPECT_FLOAT_EQ(Switch(row)->normalizedValue(), on ? 1 : 0);
+        }
+        PopupManager::Instance->CloseAllPopup();
+        RunFrames(1);
+    }
+}
+
 TEST_F(SettingsTest, TheVersionLineReadsVerAndThePlayersVersion) {
     StartShippedMatch();
     for (const std::string version : {"", "1.4.2"}) {
@@ -312,12 +336,39 @@ TEST_F(SettingsTest, SignInButtonsFollowTheAccountAndAFailedSignInWhileOpen) {
     EXPECT_TRUE(Shown("Buttons/LogoutButton"));
 }
 
+TEST_F(SettingsTest, RestartAsksFirstAndBackReturnsToTheSettingsStillPaused) {
+    StartShippedMatch();
+    OpenSettings();
+    engine::Scene* match = &world().activeScene();
+    ASSERT_TRUE(PressInPopup("Buttons/RestartButton"));
+    RunFrames(1);
+    auto* confirm = world().FindObjectOfType<RestartConfirmPopup>(true);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(Popup()->gameObject()->activeInHierarchy());
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_EQ(&world().activeScene(), match) << "the match is not thrown away before the answer";
+
+    engine::GameObject* back = Below(confirm->gameObject(), "Buttons/BackButton");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->GetComponent<engine::Button>()->Press());
+    RunFrames(1);
+    EXPECT_FALSE(confirm->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(Popup()->gameObject()->activeInHierarchy());
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_EQ(&world().activeScene(), match);
+}
+
 TEST_F(SettingsTest, RestartAndMenuLoadTheirScenesWithoutSpendingEnergy) {
     StartShippedMatch();
     Player().Energy = 40;
     OpenSettings();
     engine::Scene* match = &world().activeScene();
     ASSERT_TRUE(PressInPopup("Buttons/RestartButton"));
+    RunFrames(1);
+    auto* confirm = world().FindObjectOfType<RestartConfirmPopup>(true);
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(confirm->restartButton->Press());
     ASSERT_TRUE(RunUntil([&] { return &world().activeScene() != match; }, 5));
     EXPECT_EQ(world().activeScene().name(), "Gameplay");
     EXPECT_EQ(Player().Energy, 40);

@@ -162,6 +162,21 @@ TEST_F(ShopTest, ThePageListsEveryRowOfTheCatalogueWithItsButtons) {
     EXPECT_EQ(Entries().size(), 8u);
 }
 
+// The shop's gem count follows gems won while it stays open, as the menu's does.
+TEST_F(ShopTest, TheShopsGemCountFollowsAnAdRewardWhileOpen) {
+    Player().Gem = 7;
+    EnterShop();
+    ShopItemUI* gemAd = EntryOf("gem_ad_10");
+    ASSERT_NE(gemAd, nullptr);
+    WatchAd(gemAd);
+    ASSERT_GT(Player().Gem, 7);
+    RunFrames(1);
+    const std::string gems = std::to_string(Player().Gem);
+    EXPECT_EQ(FindPath("Menu/TopBar/Gem/Text")->GetComponent<engine::Text>()->text, gems);
+    EXPECT_EQ(FindPath("Menu/Pages/Shop/Panel/Gems/Text")->GetComponent<engine::Text>()->text,
+              gems);
+}
+
 struct GemCase {
     const char* name;
     float price;
@@ -192,6 +207,10 @@ TEST_P(ShopGemTest, AGemPriceIsPaidInWholeGemsOrOpensTheOutOfStuffPopup) {
     EXPECT_EQ(Popups().IsPopupShown(PopupType::ItemGained), c.bought);
     EXPECT_EQ(Popups().IsPopupShown(PopupType::OutOfStuff), !c.bought);
     EXPECT_EQ(Calls("design shop:coin:gold_gem_1500"), c.bought);
+    RunFrames(1);
+    EXPECT_EQ(FindPath("Menu/Pages/Shop/Panel/Gems/Text")->GetComponent<engine::Text>()->text,
+              std::to_string(c.gemsAfter))
+        << "the shop's own gem count";
     if (c.bought) {
         EXPECT_EQ(FindPath("Menu/TopBar/Gold/Text")->GetComponent<engine::Text>()->text, "1600");
     } else {

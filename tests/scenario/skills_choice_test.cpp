@@ -73,7 +73,8 @@ protected:
         Quarlow::UI::RegisterChoiceContent();
         const std::filesystem::path data(BRINDLE_DATA_DIR);
         std::map<std::string, std::string> files;
-        for (const char* t : {"hud", "coin", "damage_number", "health_bar", "popups/setting"})
+        for (const char* t : {"hud", "coin", "damage_number", "health_bar", "popups/setting",
+                              "popups/restart_confirm"})
             files[std::string("templates/ui/") + t + ".json"] =
                 ReadFile(data / "templates/ui" / (std::string(t) + ".json"));
         // What the HUD's out-of-stuff, reward and stats popups are made of.

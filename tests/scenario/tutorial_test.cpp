@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ui/RectTransform.h"
@@ -213,6 +214,88 @@ TEST_F(TutorialTest, TheMenuVisitLeadsToPlayThenToUpgradesAndEachFlagIsSaved) {
     RunFrames(2);
     EXPECT_FALSE(Player().IsNewGame);
     EXPECT_EQ(Find("Tutorial"), nullptr) << "a returning player sees no tutorial";
+}
+
+// The stage hint speaks of the campaign popup's Play: it goes on only through the menu's Play,
+// which opens that popup. A button of its own would show the popup's hint over no popup, its
+// frame round an empty spot.
+TEST_F(TutorialTest, TheStageHintGoesOnOnlyByOpeningTheCampaignPopup) {
+    ASSERT_EQ(session().StartGame(), "");
+    ASSERT_EQ(session().OpenMainMenu(), "");
+    RunFrames(2);
+    ASSERT_TRUE(Press("Tutorial/Hints/Welcome/Box/Button"));
+    RunFrames(1);
+    ASSERT_TRUE(Press("Menu/TabBar/BattleTab"));
+    RunFrames(1);
+    ASSERT_EQ(ShownHints(), "ClickStage");
+    for (engine::Button* own :
+         Find("Tutorial/Hints/ClickStage")->GetComponentsInChildren<engine::Button>()) {
+        SCOPED_TRACE(own->gameObject()->name());
+        own->Press();
+        RunFrames(1);
+        EXPECT_EQ(ShownHints(), "ClickStage") << "the hint went on with no popup open";
+    }
+    ASSERT_TRUE(Press("Menu/Pages/Battle/Modes/Campaign/PlayButton"));
+    RunFrames(1);
+    EXPECT_EQ(ShownHints(), "ClickPlay");
+    EXPECT_TRUE(PopupManager::Instance->IsPopupShown(PopupType::SelectCampaign));
+}
+
+// A hint's box leaves the element its frame points at in view, and the hint over the campaign
+// popup lies wholly inside it (not across its border), at the screen shapes and interface
+// scales the game offers.
+TEST_F(TutorialTest, EachMenuHintLeavesWhatItPointsAtInView) {
+    struct Shape {
+        int width, height, scale;
+    };
+    const Shape shapes[] = {{1280, 720, 100}, {1920, 1080, 100}, {1024, 768, 100},
+                            {1280, 720, 150}, {1920, 1080, 150}, {1024, 768, 150}};
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    auto inside = [](const engine::Rect& in, const engine::Rect& out) {
+        return in.x >= out.x && in.y >= out.y && in.x + in.width <= out.x + out.width &&
+               in.y + in.height <= out.y + out.height;
+    };
+    auto rect = [&](const std::string& path) {
+        engine::GameObject* o = Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->GetComponent<engine::RectTransform>()->rect() : engine::Rect{};
+    };
+    ASSERT_EQ(session().StartGame(), "");
+    ASSERT_EQ(session().OpenMainMenu(), "");
+    RunFrames(2);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " at " +
+                     std::to_string(shape.scale) + "%");
+        world().System<engine::Screen>().SetSize(shape.width, shape.height);
+        Player().InterfaceScale = shape.scale;
+        PopupManager::Instance->CloseAllPopup();
+        RunFrames(2);
+        for (const auto& [hint, target] :
+             {std::pair<std::string, std::string>{"ClickBattle", "Menu/TabBar/BattleTab"},
+              {"ClickStage", "Menu/Pages/Battle/Modes/Campaign/PlayButton"},
+              {"ClickUpgrade", "Menu/TabBar/UpgradesTab"}}) {
+            const engine::Rect box = rect("Tutorial/Hints/" + hint + "/Box");
+            EXPECT_FALSE(overlap(box, rect(target))) << hint;
+            // Nor what the player may press next.
+            for (const std::string other :
+                 {"Menu/Pages/Battle/Modes/Campaign/PlayButton", "Menu/TabBar/BattleTab",
+                  "Menu/TabBar/UpgradesTab", "Menu/TabBar/HeroesTab", "Menu/TabBar/ShopTab",
+                  "Menu/SettingButton"})
+                EXPECT_FALSE(overlap(box, rect(other))) << hint << " over " << other;
+        }
+        PopupManager::Instance->OpenPopupEnum(PopupType::SelectCampaign, true);
+        RunFrames(1);
+        const engine::Rect box = rect("Tutorial/Hints/ClickPlay/Box");
+        EXPECT_FALSE(overlap(box, rect("Menu/Popups/Layer/SelectCampaign/Body/Info/PlayButton")));
+        EXPECT_TRUE(inside(box, rect("Menu/Popups/Layer/SelectCampaign")))
+            << "the hint lies across the campaign popup's border";
+        for (const std::string part : {"Levels", "Info", "StageImage", "Next", "Close"})
+            EXPECT_FALSE(overlap(box, rect("Menu/Popups/Layer/SelectCampaign/Body/" + part)))
+                << part;
+    }
 }
 
 TEST_F(TutorialTest, AReturningPlayerSeesNoTutorialAndKeepsTheSkillButton) {

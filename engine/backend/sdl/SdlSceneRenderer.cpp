@@ -884,8 +884,15 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
     if (backdrop) {
         SdlBackdrop::DrawSky(*this, *backdrop, whole, skyTint);
     } else {
+        // In soft steps over the upper half: one darker band read as a hard seam across the menu.
         batch_.Rect(whole, skyNow);
-        batch_.Rect({whole.x, whole.y, whole.w, whole.h * 0.3f}, Darker(skyNow, 0.9f));
+        constexpr int BANDS = 16;
+        for (int i = 0; i < BANDS; ++i) {
+            const float y = std::floor(whole.y + whole.h * 0.5f * i / BANDS);
+            const float next = std::floor(whole.y + whole.h * 0.5f * (i + 1) / BANDS);
+            batch_.Rect({whole.x, y, whole.w, next - y},
+                        Darker(skyNow, 0.86f + 0.14f * (i + 0.5f) / BANDS));
+        }
     }
 
     widgets_.clear();

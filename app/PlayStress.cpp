@@ -70,8 +70,10 @@ std::string PlayStress::Build(engine::content::ContentDatabase& db, int count) {
 void PlayStress::Keep() {
     if (Tower* tower = tower_.Get())
         tower->towerStats.MaxHealth = tower->towerStats.Health = 1000000000;
+    int field = 0;
     for (Group& g : groups_) {
-        for (int alive = Alive(g); alive < g.count; ++alive) {
+        int alive = Alive(g);
+        for (; alive < g.count; ++alive) {
             engine::GameObject* m = Release(g);
             if (!m) break;
             seed_ = seed_ * 1103515245u + 12345u;
@@ -79,13 +81,13 @@ void PlayStress::Keep() {
             const engine::Vec3 p = m->transform().position();
             m->transform().SetPosition({g.toX - jitter, p.y, p.z});
         }
+        field += alive;
     }
+    onField_ = field;
 }
 
 int PlayStress::Alive() const {
-    int n = 0;
-    for (const Group& g : groups_) n += Alive(g);
-    return n;
+    return onField_;
 }
 
 int PlayStress::Alive(const Group& g) {

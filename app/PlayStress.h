@@ -28,6 +28,8 @@ public:
     std::string Build(engine::content::ContentDatabase& db, int count);
     // Once a frame: tops the field up and keeps the tower standing.
     void Keep();
+    // The monsters on the field as the last Keep left it: a count anew searches every pooled
+    // monster's components, a cost the window's frame would carry twice.
     int Alive() const;
 
 private:
@@ -42,6 +44,7 @@ private:
     std::vector<Group> groups_;
     engine::WeakRef<Quarlow::TowerDefense::Tower> tower_;
     unsigned seed_ = 12345;
+    int onField_ = 0;
 };
 
 }  // namespace brindle_app

@@ -853,15 +853,21 @@ void SdlSceneRenderer::Draw(World& world, int drawableWidth, int drawableHeight)
         }
     layout_ = ReferenceLayout::Fit(reference, drawableWidth, drawableHeight, match);
 
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(barColor.r * 255),
-                           static_cast<Uint8>(barColor.g * 255),
-                           static_cast<Uint8>(barColor.b * 255), 255);
-    SDL_RenderClear(renderer_);
     area_ = {static_cast<int>(std::lround(layout_.offset.x)),
              static_cast<int>(std::lround(layout_.offset.y)),
              static_cast<int>(std::lround(reference.x * layout_.scale)),
              static_cast<int>(std::lround(reference.y * layout_.scale))};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // A backdrop's sky is opaque over the whole area: with no bars beside it, clearing the window
+    // first would only write every pixel twice (a whole frame's memory on a software renderer).
+    const bool barsShow = area_.x > 0 || area_.y > 0 || area_.x + area_.w < drawableWidth ||
+                          area_.y + area_.h < drawableHeight;
+    if (!backdrop || barsShow) {
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(barColor.r * 255),
+                               static_cast<Uint8>(barColor.g * 255),
+                               static_cast<Uint8>(barColor.b * 255), 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderSetClipRect(renderer_, &area_);
 
     Color skyTint{1, 1, 1, 1};

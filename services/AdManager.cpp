@@ -31,7 +31,9 @@ void AdManager::Awake() {
 }
 
 void AdManager::OnDestroy() {
-    if (Instance.Get() != this) return;
+    // This object already reads as destroyed through its own handle, so the comparison is on
+    // the address: a manager torn down with its world must still leave no service pointing at it.
+    if (!Instance.RefersTo(this)) return;
     Instance.Reset();
     if (&RewardedAds::Current() == this) RewardedAds::Install(nullptr);
     // A provider that answers later must not reach a destroyed manager.

@@ -25,6 +25,7 @@
 #include "services/AdProvider.h"
 #include "services/Analytics.h"
 #include "services/BuildSettings.h"
+#include "services/RewardedAds.h"
 #include "support/CaseNames.h"
 #include "ui/HouseAd.h"
 #include "ui/IngameGoldUI.h"
@@ -408,6 +409,16 @@ TEST_F(ShopTest, ARewardThatArrivesAfterTheSceneIsGoneOrTwicePaysOnce) {
     ads.listener->OnRewardedAdReceivedReward();
     EXPECT_EQ(Player().Gold, 300);
     EXPECT_EQ(Player().TotalGoldFreeDaily, 1);
+}
+
+TEST_F(ShopTest, AManagerGoneWithItsWorldLeavesNoAdServiceBehind) {
+    ASSERT_TRUE(RewardedAds::IsInstalled());
+    ASSERT_NE(ads.listener, nullptr);
+    // The whole game goes, as at quitting or between two sessions in one process.
+    backend_.reset();
+    session_.reset();
+    EXPECT_FALSE(RewardedAds::IsInstalled()) << "the ads still point at a freed manager";
+    EXPECT_EQ(ads.listener, nullptr) << "a late answer would reach a freed manager";
 }
 
 TEST_F(ShopTest, APurchaseIsOnTheDeviceBeforeItsPopupShows) {

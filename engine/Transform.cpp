@@ -63,6 +63,9 @@ Vec3 Transform::KeptPosition() const {
 void Transform::SetPosition(Vec3 world) {
     const Transform* t = parent();
     SetLocalPosition(t ? t->InverseTransformPoint(world) : world);
+    // Whatever is placed is read back within the step (a walking fighter reads its position
+    // before it moves, the trigger layer after): working it out once now serves both.
+    if (t) KeptPosition();
 }
 
 float Transform::rotationZ() const {

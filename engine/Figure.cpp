@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -15,6 +16,15 @@ namespace {
 constexpr double EPS = 1e-6;
 // A single frame never reports more ends than this (a near-zero length looping animation).
 constexpr int MAX_COMPLETES_PER_FRAME = 64;
+
+// floor(a) != floor(b). Loop counts are small and not negative: there truncation is the floor,
+// and a plain conversion each is far cheaper than two full floors; anything else takes those.
+bool LoopsDiffer(double a, double b) {
+    constexpr double EXACT = 4503599627370496.0;  // 2^52: every double from here up is whole
+    if (a >= 0 && b >= 0 && a < EXACT && b < EXACT)
+        return static_cast<std::int64_t>(a) != static_cast<std::int64_t>(b);
+    return std::floor(a) != std::floor(b);
+}
 
 std::uint64_t CurrentFrame() {
     return World::Current().clock().frameCount;
@@ -207,7 +217,7 @@ void Figure::Advance(float deltaTime) {
             const double t0 = e->TrackTime;
             const double t1 = t0 + delta;
             const double d = e->Duration;
-            const bool ends = e->Loop ? std::floor((t1 + EPS) / d) != std::floor((t0 + EPS) / d)
+            const bool ends = e->Loop ? LoopsDiffer((t0 + EPS) / d, (t1 + EPS) / d)
                                       : (t0 + EPS < d && t1 + EPS >= d);
             const Track& t = tracks_[i];
             if (!ends && (t.queue.empty() || t1 + EPS < t.queue.front()->Delay)) {

@@ -21,7 +21,8 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
     // Up the parents, one placement each, in a loop rather than a call per level.
     Vec3 p = local;
     for (const Transform* t = this; t; t = t->parent_)
-        p = t->localPosition_ + Rotate(Vec3::Scale(p, t->localScale_), t->localRotationZ_);
+        p = t->localPosition_ +
+            (t->plain_ ? p : Rotate(Vec3::Scale(p, t->localScale_), t->localRotationZ_));
     return p;
 }
 
@@ -37,6 +38,10 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     Vec3 p = t ? t->InverseTransformPoint(world) : world;
     while (depth > 0) {
         const Transform& level = *chain[--depth];
+        if (level.plain_) {
+            p = p - level.localPosition_;
+            continue;
+        }
         p = Rotate(p - level.localPosition_, -level.localRotationZ_);
         const Vec3 s = level.localScale_;
         // x / 1 is x: the usual unscaled level skips the divisions.

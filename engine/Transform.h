@@ -27,11 +27,13 @@ public:
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
         localScale_ = s;
+        NotePlain();
         ++changes_;
     }
     float localRotationZ() const { return localRotationZ_; }
     void SetLocalRotationZ(float degrees) {
         localRotationZ_ = degrees;
+        NotePlain();
         ++changes_;
     }
 
@@ -78,12 +80,19 @@ private:
         return sum;
     }
     Vec3 KeptPosition() const;
+    void NotePlain() {
+        plain_ =
+            localRotationZ_ == 0 && localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1;
+    }
 
     GameObject* owner_;
     // The parent object's transform, kept by GameObject as it re-parents.
     Transform* parent_ = nullptr;
     Vec3 localPosition_{};
     float localRotationZ_ = 0;
+    // Unrotated and unscaled, as nearly every level of a chain is: placing through it is a sum,
+    // exactly what the full rotation and scaling would give.
+    bool plain_ = true;
     std::uint64_t changes_ = 0;
     // ChainChanges() when worldPosition_ was worked out; none matches at first.
     mutable std::uint64_t keptAt_ = ~std::uint64_t{0};

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#include <cstdint>
 #include <queue>
 
 namespace engine {
@@ -56,6 +56,8 @@ void World::RegisterBehaviour(Behaviour* b) {
     b->worldIndex_ = behaviours_.size();
     behaviours_.push_back(b);
     calls_.push_back(CALLS_UPDATE | CALLS_FIXED_UPDATE | CALLS_LATE_UPDATE);
+    if (b->worldIndex_ % 64 == 0)
+        for (auto& words : runners_) words.push_back(0);
     NoteRunning(b);
 }
 
@@ -65,8 +67,12 @@ void World::QueueStart(Behaviour* b) {
 }
 
 void World::UnregisterBehaviour(Behaviour* b) {
-    if (b->worldIndex_ < behaviours_.size() && behaviours_[b->worldIndex_] == b)
+    if (b->worldIndex_ < behaviours_.size() && behaviours_[b->worldIndex_] == b) {
         behaviours_[b->worldIndex_] = nullptr;
+        calls_[b->worldIndex_] = 0;
+        MirrorCalls(b->worldIndex_);
+        firstHole_ = std::min(firstHole_, b->worldIndex_);
+    }
     if (b->startQueued_) {
         auto ps = std::find(pendingStart_.begin(), pendingStart_.end(), b);
         if (ps != pendingStart_.end()) *ps = nullptr;
@@ -129,45 +135,28 @@ void World::Frame(float unscaledDelta) {
 void World::RunEach(std::uint8_t call, void (Behaviour::*method)()) {
     // Behaviours made meanwhile wait for the next loop.
     const std::size_t n = behaviours_.size();
-    // Most behaviours skip a given call or lie inactive, so the bits are scanned eight at a time:
-    // shifted left by `lift`, the call's bit lands on RUNNING's bit of the same byte.
-    const int lift = 7 - std::countr_zero(call);
-    constexpr std::uint64_t TOPS = 0x8080808080808080ull;
-    const std::uint8_t want = call | RUNNING;
-    // Each behaviour that runs is fetched ahead of its turn.
-    constexpr std::size_t AHEAD = 8;
+    const std::size_t k = static_cast<std::size_t>(std::countr_zero(call));
+    // The runner due this many turns ahead is fetched before its turn.
+    constexpr int AHEAD = 4;
     std::size_t i = 0;
     while (i < n) {
         // Read afresh at every turn: a call may add behaviours or change any one's bits.
-        const std::uint8_t* bits = calls_.data();
-        // Long idle stretches (pools of hidden objects) are passed 32 at a time: the scan was a
-        // fifth of a headless match's time, nearly all of it on behaviours that do not run.
-        if (i + 32 <= n) {
-            std::uint64_t words[4];
-            std::memcpy(words, bits + i, sizeof words);
-            const std::uint64_t any =
-                ((words[0] << lift) & words[0]) | ((words[1] << lift) & words[1]) |
-                ((words[2] << lift) & words[2]) | ((words[3] << lift) & words[3]);
-            if ((any & TOPS) == 0) {
-                i += 32;
-                continue;
-            }
+        const std::uint64_t* words = runners_[k].data();
+        const std::size_t wordCount = runners_[k].size();
+        std::size_t w = i / 64;
+        std::uint64_t word = words[w] & (~std::uint64_t{0} << (i % 64));
+        while (word == 0) {
+            if (++w >= wordCount || w * 64 >= n) return;
+            word = words[w];
         }
-        if (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, bits + i, sizeof word);
-            const std::uint64_t both = (word << lift) & word & TOPS;
-            if (both == 0) {
-                i += 8;
-                continue;
-            }
-            i += static_cast<std::size_t>(std::countr_zero(both)) / 8;
-        } else if ((bits[i] & want) != want) {
-            ++i;
-            continue;
+        i = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+        if (i >= n) return;
+        std::uint64_t ahead = word;
+        for (int a = 0; a < AHEAD && ahead; ++a) ahead &= ahead - 1;
+        if (ahead) {
+            const std::size_t next = w * 64 + static_cast<std::size_t>(std::countr_zero(ahead));
+            if (next < n) __builtin_prefetch(behaviours_[next]);
         }
-        if (i + AHEAD < n && (bits[i + AHEAD] & want) == want)
-            __builtin_prefetch(behaviours_[i + AHEAD]);
         Behaviour* b = behaviours_[i];
         if (b && b->Runs()) (b->*method)();
         ++i;
@@ -351,8 +340,11 @@ void World::TearDownScene(Scene& scene) {
 
 void World::Compact() {
     if (!needsCompaction_) return;
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    // Those before the first hole keep their places: only the rest move down (and have their
+    // index rewritten, one fetch each).
+    const std::size_t from = std::min(firstHole_, behaviours_.size());
+    std::size_t w = from;
+    for (std::size_t i = from; i < behaviours_.size(); ++i) {
         if (!behaviours_[i]) continue;
         behaviours_[w] = behaviours_[i];
         calls_[w] = calls_[i];
@@ -361,7 +353,14 @@ void World::Compact() {
     }
     behaviours_.resize(w);
     calls_.resize(w);
+    for (auto& words : runners_) {
+        words.resize((w + 63) / 64);
+        if (from / 64 < words.size()) words[from / 64] &= (std::uint64_t{1} << (from % 64)) - 1;
+        for (std::size_t k = from / 64 + 1; k < words.size(); ++k) words[k] = 0;
+    }
+    for (std::size_t i = from; i < w; ++i) MirrorCalls(i);
     std::erase(pendingStart_, nullptr);
+    firstHole_ = SIZE_MAX;
     needsCompaction_ = false;
 }
 

@@ -105,8 +105,10 @@ public:
     // Which frame calls a behaviour still gets; the base versions clear their bit (see Behaviour).
     static constexpr std::uint8_t CALLS_UPDATE = 1, CALLS_FIXED_UPDATE = 2, CALLS_LATE_UPDATE = 4;
     void SkipFrameCall(const Behaviour* b, std::uint8_t call) {
-        if (b->worldIndex_ < behaviours_.size() && behaviours_[b->worldIndex_] == b)
+        if (b->worldIndex_ < behaviours_.size() && behaviours_[b->worldIndex_] == b) {
             calls_[b->worldIndex_] &= static_cast<std::uint8_t>(~call);
+            MirrorCalls(b->worldIndex_);
+        }
     }
     // Mirrors a behaviour's started and enabled state into its call bits (see RUNNING).
     void NoteRunning(const Behaviour* b) {
@@ -114,6 +116,7 @@ public:
         std::uint8_t& bits = calls_[b->worldIndex_];
         bits = b->started_ && b->enableSent_ ? bits | RUNNING
                                              : bits & static_cast<std::uint8_t>(~RUNNING);
+        MirrorCalls(b->worldIndex_);
     }
 
     // Start runs before the first Update of a behaviour that became active and enabled.
@@ -173,6 +176,19 @@ private:
     // and the many lying inactive in pools cost no virtual call and no cache miss.
     static constexpr std::uint8_t RUNNING = 0x80;
     std::vector<std::uint8_t> calls_;
+    // Per frame call (CALLS_* bit k at index k), one bit per behaviour, set exactly while its
+    // calls_ entry has both RUNNING and that call: a loop passes 64 idle behaviours per word read.
+    static constexpr int FRAME_CALLS = 3;
+    std::vector<std::uint64_t> runners_[FRAME_CALLS];
+    void MirrorCalls(std::size_t i) {
+        const std::uint8_t bits = calls_[i];
+        const std::uint64_t mask = std::uint64_t{1} << (i % 64);
+        for (int k = 0; k < FRAME_CALLS; ++k) {
+            const std::uint8_t want = static_cast<std::uint8_t>((1u << k) | RUNNING);
+            std::uint64_t& word = runners_[k][i / 64];
+            word = (bits & want) == want ? word | mask : word & ~mask;
+        }
+    }
     std::vector<Behaviour*> pendingStart_;
     std::vector<InvokeEntry> invokes_;
     std::uint64_t invokeSeq_ = 0;
@@ -181,6 +197,8 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<SystemEntry> systems_;
     bool needsCompaction_ = false;
+    // The lowest index emptied since the last compaction.
+    std::size_t firstHole_ = SIZE_MAX;
     bool tearingDown_ = false;
     World* previous_;
 };

@@ -159,6 +159,41 @@ INSTANTIATE_TEST_SUITE_P(Scales, FigurePace,
                                     "_Track" + case_names::Number(info.param.trackScale);
                          });
 
+// A walk's clock set by hand anywhere, before zero or far along: one frame ends a loop exactly
+// when it passes a multiple of the loop's length.
+struct LoopClockCase {
+    const char* name;
+    double trackTime;  // seconds, set before the frame
+    int ends;          // loop ends the next 1/60 s frame reports
+};
+
+void PrintTo(const LoopClockCase& c, std::ostream* os) {
+    *os << "walk clock at " << c.trackTime << " s, " << c.ends << " end(s)";
+}
+
+class FigureLoopClock : public FigureTest, public ::testing::WithParamInterface<LoopClockCase> {};
+
+TEST_P(FigureLoopClock, OneFrameEndsALoopOnlyAcrossALoopBoundary) {
+    const LoopClockCase& c = GetParam();
+    auto entry = figure->SetAnimation(0, "move", true);  // 0.5 s a loop
+    entry->TrackTime = c.trackTime;
+    world.Frame(FRAME);
+    EXPECT_EQ(entry->CompleteCount, c.ends);
+    EXPECT_EQ(Heard("move"), c.ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, FigureLoopClock,
+                         ::testing::Values(LoopClockCase{"MidLoop", 0.2, 0},
+                                           LoopClockCase{"JustBeforeAnEnd", 0.49, 1},
+                                           LoopClockCase{"ThirdLoopEnds", 1.49, 1},
+                                           LoopClockCase{"RewoundJustBeforeZero", -0.01, 1},
+                                           LoopClockCase{"RewoundWithinALoop", -0.3, 0},
+                                           LoopClockCase{"RewoundAcrossMinusOneLoop", -0.51, 1},
+                                           LoopClockCase{"TooFarAlongToMove", 1e300, 0}),
+                         [](const ::testing::TestParamInfo<LoopClockCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(FigureTest, TrackTimeScaleIsPerTrackAndGameTimeScaleZeroFreezes) {
     figure->SetTrackTimeScale(1, 0.5f);
     auto fast = figure->SetAnimation(0, "die", false);

@@ -431,3 +431,68 @@ TEST(EngineObjects, FindObjectsOfTypeSkipsInactiveUnlessAsked) {
     EXPECT_EQ(world.FindObjectsOfType<Marker>().size(), 1u);
     EXPECT_EQ(world.FindObjectsOfType<Marker>(true).size(), 2u);
 }
+
+namespace {
+// Writes its number into a shared list at every Update; may switch two others as it does.
+struct Numbered : Behaviour {
+    std::vector<int>* seen = nullptr;
+    int number = 0;
+    Behaviour* wake = nullptr;
+    Behaviour* stop = nullptr;
+    void Update() override {
+        seen->push_back(number);
+        if (wake) wake->SetEnabled(true);
+        if (stop) stop->SetEnabled(false);
+        wake = stop = nullptr;
+    }
+};
+}  // namespace
+
+// A crowd spread over many words of the loops' bookkeeping: a switch made during a loop counts
+// for the behaviours still ahead in that very loop, and removals ahead of the survivors keep
+// each survivor's calls its own, in creation order.
+TEST(EngineLifecycle, CrowdLoopsFollowSwitchesMadeMidLoopAndSurviveRemovals) {
+    World world;
+    std::vector<int> seen;
+    constexpr int CROWD = 300;
+    std::vector<Numbered*> crowd;
+    // Every third one is a behaviour that never updates, so the runners sit apart.
+    for (int i = 0; i < CROWD; ++i) {
+        GameObject* go = GameObject::Create("n" + std::to_string(i));
+        go->AddComponent<FixedOnly>();
+        auto* n = go->AddComponent<Numbered>();
+        n->seen = &seen;
+        n->number = i;
+        crowd.push_back(n);
+    }
+    auto expected = [&](auto keep) {
+        std::vector<int> out;
+        for (int i = 0; i < CROWD; ++i)
+            if (keep(i)) out.push_back(i);
+        return out;
+    };
+    world.Frame(0.02f);
+    EXPECT_EQ(seen, expected([](int) { return true; }));
+    crowd[200]->SetEnabled(false);
+    seen.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(seen, expected([](int i) { return i != 200; }));
+
+    // Number 5 wakes 200 and stops 130, both further on in the same Update loop.
+    crowd[5]->wake = crowd[200];
+    crowd[5]->stop = crowd[130];
+    seen.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(seen, expected([](int i) { return i != 130; }));
+
+    // The first 70 go (more than a word's worth), so every survivor moves down the list.
+    for (int i = 0; i < 70; ++i) engine::Destroy(crowd[i]->gameObject());
+    world.Frame(0.02f);
+    seen.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(seen, expected([](int i) { return i >= 70 && i != 130; }));
+    crowd[130]->SetEnabled(true);
+    seen.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(seen, expected([](int i) { return i >= 70; }));
+}

@@ -158,3 +158,50 @@ TEST(EngineTransform, AChangeReachesDescendantsNobodyReadSince) {
     EXPECT_NEAR(leaf.position().x, -1.5, 1e-3);
     EXPECT_NEAR(leaf.position().y, -82.5, 1e-3);
 }
+
+// Levels that are neither rotated nor scaled take a shortcut (a plain sum up, a plain difference
+// down); a level that was turned or scaled and then set back must take it again, and one that is
+// scaled must not. The reference applies every level's scale in full, as the general path does.
+TEST(EngineTransform, UnturnedLevelsPlaceAsTheFullFormulaDoesAcrossChangesOfTheirState) {
+    World world;
+    auto* root = GameObject::Create("root");
+    auto* group = GameObject::Create("group", root);
+    auto* monster = GameObject::Create("monster", group);
+    root->transform().SetLocalPosition({0.1f, 0.7f, 0});
+    group->transform().SetLocalPosition({3.3f, -1.9f, 0.2f});
+    monster->transform().SetLocalPosition({12.345f, 0.55f, 0});
+    struct State {
+        const char* what;
+        float rotation;
+        Vec3 scale;
+    };
+    // Every state ends unrotated; a turned state comes between some of them.
+    const std::vector<State> states = {{"plain", 0, {1, 1, 1}},
+                                       {"scaled", 0, {2, 0.5f, 1}},
+                                       {"plain again after scaling", 0, {1, 1, 1}},
+                                       {"minus zero turn", -0.0f, {1, 1, 1}},
+                                       {"scaled in z only", 0, {1, 1, 3}}};
+    for (const State& s : states) {
+        group->transform().SetLocalRotationZ(30);
+        (void)monster->transform().position();
+        group->transform().SetLocalRotationZ(s.rotation);
+        group->transform().SetLocalScale(s.scale);
+        const Vec3 up[] = {monster->transform().localPosition(), group->transform().localPosition(),
+                           root->transform().localPosition()};
+        const Vec3 scales[] = {{1, 1, 1}, s.scale, {1, 1, 1}};
+        // Up from the monster's own values: the group's level, then the root's.
+        Vec3 expected = up[0];
+        for (int level = 1; level < 3; ++level)
+            expected = up[level] + Vec3::Scale(expected, scales[level]);
+        ExpectSameBits(monster->transform().position(), expected, s.what);
+
+        // Down again for a placement: root first, each level's scale divided out.
+        const Vec3 target{40.25f, 1.5f, 0};
+        Vec3 local = target - up[2];
+        local = local - up[1];
+        if (s.scale.x != 1 || s.scale.y != 1 || s.scale.z != 1)
+            local = {local.x / s.scale.x, local.y / s.scale.y, local.z / s.scale.z};
+        monster->transform().SetPosition(target);
+        ExpectSameBits(monster->transform().localPosition(), local, std::string(s.what) + " down");
+    }
+}

@@ -76,7 +76,9 @@ void RegisterAudioComponents() {
     if (!content::ComponentRegistry::Find("AudioSource"))
         content::ComponentRegistry::Register<AudioSource>("AudioSource");
     if (!content::AssetRegistry::Find("SoundRecipeBook"))
-        content::AssetRegistry::Register<SoundRecipeBook>("SoundRecipeBook");
+        // Only the window's audio plays them; a headless run never reads the biggest asset file.
+        content::AssetRegistry::Register<SoundRecipeBook>("SoundRecipeBook",
+                                                          content::AssetRead::OnFirstUse);
 }
 
 }  // namespace engine

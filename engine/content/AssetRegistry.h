@@ -10,9 +10,18 @@
 
 namespace engine::content {
 
+// When a load that reads on demand reads the files of an asset type.
+enum class AssetRead {
+    AtLoad,
+    // When the type is first asked for: a type only some runs read (the window's sound recipes)
+    // costs the others nothing. A load of everything still reads and checks it up front.
+    OnFirstUse,
+};
+
 // How content makes and fills one registered data asset type.
 struct AssetType {
     std::string name;
+    AssetRead read = AssetRead::AtLoad;
     std::type_index type = typeid(void);
     void* (*create)() = nullptr;
     void (*destroy)(void*) = nullptr;
@@ -23,11 +32,12 @@ struct AssetType {
 class AssetRegistry {
 public:
     template <class T>
-    static void Register(const std::string& name) {
+    static void Register(const std::string& name, AssetRead read = AssetRead::AtLoad) {
         static_assert(std::is_default_constructible_v<T>);
         static_assert(Described<T>, "an asset type needs a Describe(Schema<T>&)");
         AssetType t;
         t.name = name;
+        t.read = read;
         t.type = typeid(T);
         t.create = []() -> void* { return new T(); };
         t.destroy = [](void* p) { delete static_cast<T*>(p); };

@@ -51,6 +51,43 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return in.gcount() == size;
 }
 
+// The registered type read on first use that an asset file names, when the file is one asset
+// whose first field is its type ("{"type": "Name", ...); null otherwise, the file then read at
+// load as any other.
+const AssetType* FirstUseType(std::string_view text) {
+    std::size_t at = 0;
+    auto skipSpace = [&] {
+        while (at < text.size() &&
+               (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
+            ++at;
+    };
+    auto take = [&](std::string_view s) {
+        skipSpace();
+        if (text.substr(at, s.size()) != s) return false;
+        at += s.size();
+        return true;
+    };
+    if (!take("{") || !take("\"type\"") || !take(":") || !take("\"")) return nullptr;
+    const std::size_t end = text.find_first_of("\"\\", at);
+    if (end == std::string_view::npos || text[end] != '"') return nullptr;
+    const AssetType* type = AssetRegistry::Find(text.substr(at, end - at));
+    return type && type->read == AssetRead::OnFirstUse ? type : nullptr;
+}
+
+// The type names of the assets a parsed asset file holds (of a list, every element's).
+void TypesNamed(const Json& doc, std::vector<std::string>& out) {
+    auto one = [&](const Json& j) {
+        if (!j.is_object()) return;
+        if (auto t = j.find("type"); t != j.end() && t->is_string())
+            out.push_back(t->get<std::string>());
+    };
+    if (doc.is_array()) {
+        for (const Json& j : doc) one(j);
+    } else {
+        one(doc);
+    }
+}
+
 std::string LastSegment(const std::string& id) {
     auto slash = id.rfind('/');
     return slash == std::string::npos ? id : id.substr(slash + 1);
@@ -79,6 +116,7 @@ void ContentDatabase::Clear() {
     documents_.clear();
     problems_.clear();
     pictures_.clear();
+    deferred_.clear();
     fileCount_ = 0;
 }
 
@@ -166,11 +204,18 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
                                 std::vector<std::pair<std::string, std::string>> later) {
     std::sort(files.begin(), files.end());
     mode_ = mode;
+    loading_ = true;
     fileCount_ = files.size() + later.size();
     for (auto& [path, disk] : later) AddOnDemand(path, {}, std::move(disk));
     LoadState state;
     std::vector<std::pair<std::string, const Json*>> assetDocs;
     std::vector<std::pair<std::string, const Json*>> sceneDocs;
+    struct FirstUse {
+        std::string path;
+        std::string text;
+        const AssetType* type;
+    };
+    std::vector<FirstUse> firstUse;
     for (auto& [path, text] : files) {
         const bool known = StartsWith(path, "assets/") || StartsWith(path, "templates/") ||
                            StartsWith(path, "scenes/");
@@ -182,15 +227,13 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
             AddOnDemand(path, std::move(text), {});
             continue;
         }
-        auto doc = std::make_unique<Json>();
-        try {
-            *doc = ParseJsonText(text);
-        } catch (const Json::exception& e) {
-            Report(path, "", "malformed JSON: " + ParserMessage(e.what()));
-            continue;
-        }
-        const Json* raw = doc.get();
-        documents_.push_back(std::move(doc));
+        if (mode == LoadMode::OnDemand)
+            if (const AssetType* type = FirstUseType(text)) {
+                firstUse.push_back({path, std::move(text), type});
+                continue;
+            }
+        const Json* raw = ParseDocument(path, text);
+        if (!raw) continue;
         std::string stem = path.substr(0, path.size() - 5);
         if (StartsWith(path, "assets/")) {
             assetDocs.emplace_back(path, raw);
@@ -204,6 +247,23 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
         }
     }
 
+    if (!firstUse.empty()) {
+        // A type that files read now hold too is read now: its records stay in file order.
+        std::vector<std::string> readNow;
+        for (const auto& [file, doc] : assetDocs) TypesNamed(*doc, readNow);
+        bool added = false;
+        for (FirstUse& f : firstUse) {
+            if (std::find(readNow.begin(), readNow.end(), f.type->name) == readNow.end()) {
+                deferred_[f.type->type].emplace_back(std::move(f.path), std::move(f.text));
+            } else if (const Json* raw = ParseDocument(f.path, f.text)) {
+                assetDocs.emplace_back(f.path, raw);
+                added = true;
+            }
+        }
+        if (added)
+            std::stable_sort(assetDocs.begin(), assetDocs.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     for (const auto& [file, doc] : assetDocs) LoadAssetFile(file, *doc, state);
     if (mode == LoadMode::Everything) {
         for (auto& [id, src] : templates_) {
@@ -230,7 +290,39 @@ bool ContentDatabase::LoadFiles(std::vector<std::pair<std::string, std::string>>
                      [](const PictureUse& a, const PictureUse& b) { return a.file < b.file; });
     std::stable_sort(problems_.begin(), problems_.end(),
                      [](const Problem& a, const Problem& b) { return a.file < b.file; });
+    loading_ = false;
     return problems_.empty();
+}
+
+const Json* ContentDatabase::ParseDocument(const std::string& path, const std::string& text) const {
+    auto doc = std::make_unique<Json>();
+    try {
+        *doc = ParseJsonText(text);
+    } catch (const Json::exception& e) {
+        Report(path, "", "malformed JSON: " + ParserMessage(e.what()));
+        return nullptr;
+    }
+    const Json* raw = doc.get();
+    documents_.push_back(std::move(doc));
+    return raw;
+}
+
+void ContentDatabase::ReadOnFirstUse(std::type_index type) const {
+    if (deferred_.empty()) return;
+    auto it = deferred_.find(type);
+    if (it == deferred_.end()) return;
+    const std::vector<std::pair<std::string, std::string>> files = std::move(it->second);
+    deferred_.erase(it);
+    LoadState state;
+    for (const auto& [path, text] : files)
+        if (const Json* doc = ParseDocument(path, text)) LoadAssetFile(path, *doc, state);
+    ResolvePending(state);
+    if (!state.pictures.empty()) {
+        pictures_.insert(pictures_.end(), state.pictures.begin(), state.pictures.end());
+        std::stable_sort(pictures_.begin(), pictures_.end(),
+                         [](const PictureUse& a, const PictureUse& b) { return a.file < b.file; });
+    }
+    if (!loading_) LogLateProblems();
 }
 
 void ContentDatabase::AddOnDemand(const std::string& path, std::string text, std::string disk) {
@@ -251,7 +343,8 @@ void ContentDatabase::AddOnDemand(const std::string& path, std::string text, std
     scenes_.emplace(path.substr(7, path.size() - 12), std::move(scene));
 }
 
-void ContentDatabase::LoadAssetFile(const std::string& file, const Json& doc, LoadState& state) {
+void ContentDatabase::LoadAssetFile(const std::string& file, const Json& doc,
+                                    LoadState& state) const {
     if (doc.is_array()) {
         for (std::size_t i = 0; i < doc.size(); ++i)
             LoadAsset(file, doc[i], PointerAppend("", i), state);
@@ -263,7 +356,7 @@ void ContentDatabase::LoadAssetFile(const std::string& file, const Json& doc, Lo
 }
 
 void ContentDatabase::LoadAsset(const std::string& file, const Json& j, const std::string& ptr,
-                                LoadState& state) {
+                                LoadState& state) const {
     if (!j.is_object()) {
         Report(file, ptr, "expected an object");
         return;
@@ -517,7 +610,7 @@ void ContentDatabase::ValidateTree(const TemplateNode& node, std::vector<const T
     path.pop_back();
 }
 
-void ContentDatabase::ResolvePending(LoadState& state) {
+void ContentDatabase::ResolvePending(LoadState& state) const {
     for (auto& ref : state.pending) {
         if (ref.isTemplate) {
             // On demand a template is read when it is used; naming one is not a use.
@@ -542,6 +635,7 @@ void ContentDatabase::ResolvePending(LoadState& state) {
 }
 
 void* ContentDatabase::FindAsset(std::type_index type, std::string_view id) const {
+    ReadOnFirstUse(type);
     auto it = assets_.find(type);
     if (it == assets_.end()) return nullptr;
     auto e = it->second.byId.find(std::string(id));

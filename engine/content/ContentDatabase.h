@@ -71,6 +71,7 @@ public:
     // Every asset of type T, in load order (by file path, then position in the file).
     template <class T>
     std::vector<T*> All() const {
+        ReadOnFirstUse(typeid(T));
         std::vector<T*> out;
         if (auto it = assets_.find(typeid(T)); it != assets_.end())
             for (const auto& e : it->second.entries) out.push_back(static_cast<T*>(e.record.get()));
@@ -175,9 +176,13 @@ private:
     // On demand: a template or scene (by its path under the root) read once it is used, from
     // `text`, or from the file `disk` when that is given.
     void AddOnDemand(const std::string& path, std::string text, std::string disk);
-    void LoadAssetFile(const std::string& file, const Json& doc, LoadState& state);
+    // The parsed document (kept here), or null with the parser's complaint reported.
+    const Json* ParseDocument(const std::string& path, const std::string& text) const;
+    void LoadAssetFile(const std::string& file, const Json& doc, LoadState& state) const;
     void LoadAsset(const std::string& file, const Json& j, const std::string& ptr,
-                   LoadState& state);
+                   LoadState& state) const;
+    // On demand: the files of a type read on first use, read now if they were not yet.
+    void ReadOnFirstUse(std::type_index type) const;
     const TemplateNode* ResolveTemplate(const std::string& id, std::string& whyNot) const;
     bool LoadScene(const std::string& name, const std::string& file, const Json& doc,
                    SceneData& scene) const;
@@ -193,18 +198,22 @@ private:
     void LogLateProblems() const;
     void ValidateTree(const TemplateNode& node, std::vector<const TemplateNode*>& path,
                       const TemplateNode* sceneRoot, LoadState& state);
-    void ResolvePending(LoadState& state);
+    void ResolvePending(LoadState& state) const;
     void Report(const std::string& file, const std::string& ptr, std::string message) const;
 
     // Reading on demand fills these in from the const lookups: the documents, templates and scenes
     // read late and their problems.
     mutable std::vector<std::unique_ptr<Json>> documents_;
-    std::map<std::type_index, AssetStore> assets_;
+    mutable std::map<std::type_index, AssetStore> assets_;
+    // On demand: the asset files (path, text) of each type read on first use, until then.
+    mutable std::map<std::type_index, std::vector<std::pair<std::string, std::string>>> deferred_;
+    // While LoadFiles runs: what first uses find is the load's own to report.
+    bool loading_ = false;
     mutable std::map<std::string, TemplateSource, std::less<>> templates_;
     mutable std::map<std::string, SceneData, std::less<>> scenes_;
     mutable std::vector<Problem> problems_;
     mutable std::size_t problemsLogged_ = 0;
-    std::vector<PictureUse> pictures_;
+    mutable std::vector<PictureUse> pictures_;
     // Guards the entries' recipes: a database loaded up front may be built from on any thread.
     mutable std::mutex recipesMutex_;
     std::size_t fileCount_ = 0;

@@ -772,6 +772,72 @@ TEST_F(ContentTest, OnDemandReadsATemplateOrSceneOnlyWhenUsedAndLogsItsProblems)
     EXPECT_TRUE(log.Contains("content: scenes/Unused.json: /objects/0/template"));
 }
 
+// A type only some runs read, and an asset read at load that names one.
+struct Tune {
+    std::string Name;
+    double Length = 1;
+    static void Describe(Schema<Tune>& s) {
+        s.Field("Name", &Tune::Name).Required().NonEmpty();
+        s.Field("Length", &Tune::Length).Min(0.01);
+    }
+};
+struct Playlist {
+    const Tune* First = nullptr;
+    static void Describe(Schema<Playlist>& s) { s.Field("First", &Playlist::First); }
+};
+
+std::string TuneFile(const std::string& id, const std::string& data) {
+    return R"({"type": "TestTune", "id": ")" + id + R"(", "data": )" + data + "}";
+}
+
+TEST_F(ContentTest, OnDemandReadsATypeReadOnFirstUseWhenAskedForAndReportsAsAFullLoad) {
+    AssetRegistry::Register<Tune>("TestTune", AssetRead::OnFirstUse);
+    AssetRegistry::Register<Playlist>("TestPlaylist");
+    const std::map<std::string, std::string> files = {
+        {"assets/tunes/a.json", TuneFile("a", R"({"Name": "A", "Length": 0})")},
+        {"assets/tunes/b.json", TuneFile("b", R"({"Name": "B"})")},
+        {"assets/tunes/c.json", TuneFile("c", R"({"Name": )")},
+        {"assets/tunes/d.json", TuneFile("a", R"({"Name": "again"})")},
+    };
+    const std::vector<Problem> full = ProblemsOf(files);
+    ASSERT_EQ(full.size(), 3u) << ::testing::PrintToString(full);
+
+    ContentDatabase db;
+    ASSERT_TRUE(db.LoadFromMemory(files, LoadMode::OnDemand))
+        << ::testing::PrintToString(db.problems());
+    LogCapture log;
+    const std::vector<Tune*> tunes = db.All<Tune>();
+    ASSERT_EQ(tunes.size(), 2u);
+    EXPECT_EQ(tunes[0]->Name, "A");
+    EXPECT_EQ(tunes[1], db.Get<Tune>("b"));
+    EXPECT_EQ(db.problems(), full);
+    EXPECT_TRUE(log.Contains("content: assets/tunes/c.json: : malformed JSON"));
+    // Once: asking again neither reads nor reports it again.
+    EXPECT_EQ(db.Get<Tune>("b")->Name, "B");
+    EXPECT_EQ(db.problems().size(), full.size());
+
+    // What an asset read at load names is read with it, and a list holding the type keeps every
+    // file of it read at load, in file order.
+    const std::map<std::string, std::string> used = {
+        {"assets/list.json", "[" + TuneFile("first", R"({"Name": "F"})") + "]"},
+        {"assets/playlist.json", R"({"type": "TestPlaylist", "id": "p", "data": {"First": "z"}})"},
+        {"assets/tunes/z.json", TuneFile("z", R"({"Name": "Z", "Length": -1})")},
+    };
+    for (bool withList : {false, true}) {
+        SCOPED_TRACE(withList ? "with a list" : "named only");
+        std::map<std::string, std::string> these = used;
+        if (!withList) these.erase("assets/list.json");
+        ContentDatabase named;
+        EXPECT_FALSE(named.LoadFromMemory(these, LoadMode::OnDemand));
+        EXPECT_EQ(named.problems(), ProblemsOf(these));
+        ASSERT_NE(named.Get<Playlist>("p"), nullptr);
+        EXPECT_EQ(named.Get<Playlist>("p")->First, named.Get<Tune>("z"));
+        EXPECT_EQ(named.All<Tune>().size(), withList ? 2u : 1u);
+        EXPECT_EQ(named.All<Tune>().back(), named.Get<Tune>("z"));
+        EXPECT_EQ(named.problems().size(), 1u);
+    }
+}
+
 }  // namespace content_test
 
 namespace content_test {

@@ -8,6 +8,7 @@
 #include "core/PlayerResources.h"
 #include "core/Saturating.h"
 #include "engine/tween/Tweens.h"
+#include "progress/WallClock.h"
 #include "services/Analytics.h"
 #include "services/RewardedAds.h"
 #include "ui/IngameFloatingGoldUI.h"
@@ -55,7 +56,7 @@ void IngameGoldUI::Awake() {
 
 void IngameGoldUI::Start() {
     goldEarned = 0;
-    startTime = std::chrono::system_clock::now();
+    startTime = WallClock::Now();
     ShowGold();
     for (int i = 0; i < PRE_FILLED_COINS; ++i)
         if (!CreateCoin()) break;
@@ -109,7 +110,7 @@ std::vector<TowerDefense::LevelReward> IngameGoldUI::BuildReward() const {
 }
 
 double IngameGoldUI::MatchSeconds() const {
-    return std::chrono::duration<double>(std::chrono::system_clock::now() - startTime).count();
+    return std::chrono::duration<double>(WallClock::Now() - startTime).count();
 }
 
 namespace {

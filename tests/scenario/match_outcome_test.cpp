@@ -11,6 +11,7 @@
 #include "engine/SceneManager.h"
 #include "engine/ui/Widgets.h"
 #include "match/GameManager.h"
+#include "progress/WallClock.h"
 #include "services/Analytics.h"
 #include "services/RewardedAds.h"
 #include "support/CaseNames.h"
@@ -79,6 +80,7 @@ protected:
     }
     void TearDown() override {
         RewardedAds::Install(nullptr);
+        WallClock::Set(std::nullopt);
         GameplayFixture::TearDown();
     }
 
@@ -483,6 +485,8 @@ TEST_F(MatchOutcomeTest, AnEndlessBossDeathChangesNothing) {
 
 TEST_F(MatchOutcomeTest, TheTutorialWinsAtOnceWithoutStarsOrProgress) {
     Load();
+    // The reported length is real time; held still, a slow machine cannot stretch it.
+    WallClock::Set(WallClock::Now());
     Start(0, 0, GameMode::Campaign, "TutorialGameplay");
     RunFrames(2);
     Analytics::Recorder().Clear();
@@ -490,8 +494,7 @@ TEST_F(MatchOutcomeTest, TheTutorialWinsAtOnceWithoutStarsOrProgress) {
     EXPECT_TRUE(Shown(PopupType::Victory));
     EXPECT_EQ(LitStars(), 0);
     EXPECT_TRUE(Player().LevelInfos.empty());
-    EXPECT_TRUE(Called("progression Complete Tutorial score=0") ||
-                Called("progression Complete Tutorial score=1"));
+    EXPECT_TRUE(Called("progression Complete Tutorial score=0"));
     EXPECT_FALSE(Called("progression Complete 1:first_time"));
 }
 

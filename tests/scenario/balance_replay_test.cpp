@@ -18,9 +18,12 @@
 
 #include "app/Balance.h"
 #include "app/MatchRunner.h"
+#include "support/FixtureFiles.h"
 #include "support/Shell.h"
 
 namespace fs = std::filesystem;
+using fixture_files::ReadFile;
+using fixture_files::WriteFile;
 using namespace brindle_app;
 
 namespace {
@@ -32,17 +35,6 @@ struct ProcessRun {
 };
 
 using shell::Quote;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 class BalanceTest : public ::testing::Test {
 protected:

@@ -12,20 +12,15 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/FixtureFiles.h"
 #include "support/Shell.h"
 
 namespace fs = std::filesystem;
+using fixture_files::ReadFile;
 
 namespace {
 
 using shell::Quote;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Joined(const std::vector<std::string>& args) {
     std::string line;

@@ -14,29 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "support/FixtureFiles.h"
 #include "support/Shell.h"
 
 namespace designer_content_test {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-void EditJson(const fs::path& file, const std::function<void(nlohmann::json&)>& change) {
-    nlohmann::json j = nlohmann::json::parse(ReadFile(file));
-    change(j);
-    WriteFile(file, j.dump(1));
-}
+using fixture_files::EditJson;
+using fixture_files::ReadFile;
+using fixture_files::WriteFile;
 
 // The first occurrence of `from` in the file becomes `to`; a fixture that lost it fails the test.
 void EditText(const fs::path& file, const std::string& from, const std::string& to) {

@@ -20,9 +20,13 @@
 #include "progress/DateTimeText.h"
 #include "progress/EncryptFile.h"
 #include "services/BuildSettings.h"
+#include "support/FixtureFiles.h"
 #include "support/Shell.h"
 
 namespace fs = std::filesystem;
+using fixture_files::EditJson;
+using fixture_files::ReadFile;
+using fixture_files::WriteFile;
 
 namespace {
 
@@ -51,24 +55,6 @@ ProcessRun BrindleWith(const std::vector<std::string>& args, const std::string& 
 
 ProcessRun Brindle(const std::vector<std::string>& args, const std::string& stderrFile = "") {
     return BrindleWith(args, stderrFile, "");
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-void EditJson(const fs::path& file, const std::function<void(nlohmann::json&)>& change) {
-    nlohmann::json j = nlohmann::json::parse(ReadFile(file));
-    change(j);
-    WriteFile(file, j.dump(1));
 }
 
 class SimTest : public ::testing::Test {

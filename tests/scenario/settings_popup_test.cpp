@@ -108,6 +108,12 @@ protected:
         RunFrames(1);
         ASSERT_TRUE(Popup()->gameObject()->activeInHierarchy());
     }
+    // The settings' Restart, which asks first: the confirmation it opens, or null.
+    RestartConfirmPopup* PressRestart() {
+        if (!PressInPopup("Buttons/RestartButton")) return nullptr;
+        RunFrames(1);
+        return world().FindObjectOfType<RestartConfirmPopup>(true);
+    }
     void PressKey(const std::string& key) { world().System<engine::Keyboard>().Press(key); }
 
     // The save file is keyed by the shipped version.
@@ -340,9 +346,7 @@ TEST_F(SettingsTest, RestartAsksFirstAndBackReturnsToTheSettingsStillPaused) {
     StartShippedMatch();
     OpenSettings();
     engine::Scene* match = &world().activeScene();
-    ASSERT_TRUE(PressInPopup("Buttons/RestartButton"));
-    RunFrames(1);
-    auto* confirm = world().FindObjectOfType<RestartConfirmPopup>(true);
+    RestartConfirmPopup* confirm = PressRestart();
     ASSERT_NE(confirm, nullptr);
     EXPECT_TRUE(confirm->gameObject()->activeInHierarchy());
     EXPECT_FALSE(Popup()->gameObject()->activeInHierarchy());
@@ -364,9 +368,7 @@ TEST_F(SettingsTest, RestartAndMenuLoadTheirScenesWithoutSpendingEnergy) {
     Player().Energy = 40;
     OpenSettings();
     engine::Scene* match = &world().activeScene();
-    ASSERT_TRUE(PressInPopup("Buttons/RestartButton"));
-    RunFrames(1);
-    auto* confirm = world().FindObjectOfType<RestartConfirmPopup>(true);
+    RestartConfirmPopup* confirm = PressRestart();
     ASSERT_NE(confirm, nullptr);
     ASSERT_TRUE(confirm->restartButton->Press());
     ASSERT_TRUE(RunUntil([&] { return &world().activeScene() != match; }, 5));
